@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace folvarix {
 
@@ -74,6 +75,14 @@ public:
     void verteilen(Zugspeicher& speicher, int x, int y);
     // One turn for every active player 2 to spielerzahl.
     void computerzug(Zugspeicher& speicher);
+
+    struct Zelle {
+        int spalte;
+        int zeile;
+    };
+    // The computer's greedy choice for player k, drawing from the generator; none when player k
+    // has no cell with a ball and no cell is empty.
+    std::optional<Zelle> computerwahl(int k);
 
     const Feld& feld() const { return feld_; }
     Zellcode feld(int spalte, int zeile) const;

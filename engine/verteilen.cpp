@@ -5,14 +5,9 @@ namespace folvarix {
 
 namespace {
 
-struct Zelle {
-    int spalte;
-    int zeile;
-};
-
 struct Nachbarn {
     int anzahl = 0;
-    std::array<Zelle, 4> zellen{};
+    std::array<Spiel::Zelle, 4> zellen{};
 };
 
 // The first matching row of the position table, tested in order; none when the cell keeps its
