@@ -16,10 +16,18 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@echo "No window yet: the engine plays through $(BUILD)/folvarix-replay (see README)."
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display: Folvarix needs a graphical session; without one, run: xvfb-run $(BUILD)/folvarix"; \
+	  exit 1; \
+	fi
+	@$(BUILD)/folvarix
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/folvarix-bench
+	@$(BUILD)/folvarix-replay --bench
 
 clean:
 	rm -rf $(BUILD)

@@ -48,17 +48,25 @@ void Spiel::neuesspiel(std::uint32_t uhr) {
 }
 
 void Spiel::groesseAendern(int groesse, std::uint32_t uhr) {
-    pruefe(groesse >= kleinsteGroesse && groesse <= groessteGroesse,
-           "board size must lie between 5 and 15");
-    groesse_ = groesse;
+    setzeGroesse(groesse);
     neuesspiel(uhr);
 }
 
 void Spiel::spielerzahlAendern(int spielerzahl, std::uint32_t uhr) {
+    setzeSpielerzahl(spielerzahl);
+    neuesspiel(uhr);
+}
+
+void Spiel::setzeGroesse(int groesse) {
+    pruefe(groesse >= kleinsteGroesse && groesse <= groessteGroesse,
+           "board size must lie between 5 and 15");
+    groesse_ = groesse;
+}
+
+void Spiel::setzeSpielerzahl(int spielerzahl) {
     pruefe(spielerzahl >= wenigsteSpieler && spielerzahl <= meisteSpieler,
            "player count must lie between 2 and 6");
     spielerzahl_ = spielerzahl;
-    neuesspiel(uhr);
 }
 
 void Spiel::ziehen(int spalte, int zeile) {

@@ -65,6 +65,10 @@ public:
     // The spin edits' changes: take the new value, then start a new game.
     void groesseAendern(int groesse, std::uint32_t uhr);
     void spielerzahlAendern(int spielerzahl, std::uint32_t uhr);
+    // The same values without a new game, for a host that starts one afterwards; each throws
+    // std::out_of_range, changing nothing, for a value outside the spin edit's range.
+    void setzeGroesse(int groesse);
+    void setzeSpielerzahl(int spielerzahl);
 
     // A move for the player to move on cell (spalte, zeile); any values, off-board ones are
     // refused.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace folvarix::test {
@@ -20,8 +21,10 @@ struct Lauf {
 
 // Runs the tool on a script given on standard input, collecting its lines.
 Lauf abspielen(const std::string& skript) {
-    const std::string datei = ::testing::TempDir() + "replay-script.txt";
-    const std::string fehlerdatei = ::testing::TempDir() + "replay-stderr.txt";
+    // Names of this process's own: ctest runs the test cases in parallel processes.
+    const std::string stamm = ::testing::TempDir() + "replay-" + std::to_string(getpid());
+    const std::string datei = stamm + "-script.txt";
+    const std::string fehlerdatei = stamm + "-stderr.txt";
     std::ofstream(datei, std::ios::binary) << skript;
     const std::string befehl =
         std::string("'") + REPLAY + "' < '" + datei + "' 2> '" + fehlerdatei + "'";
@@ -42,6 +45,8 @@ Lauf abspielen(const std::string& skript) {
     EXPECT_EQ(anfang, ausgabe.size()) << "output ends without a newline";
     std::ifstream f(fehlerdatei);
     std::getline(f, lauf.fehler, '\0');
+    std::remove(datei.c_str());
+    std::remove(fehlerdatei.c_str());
     return lauf;
 }
 

@@ -1,0 +1,22 @@
+// Start-up: the application, its one window, and the event loop until that window closes.
+#include "anwendung.h"
+#include "umurvo.h"
+
+#include <QIcon>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+    folvarix::Anwendung anwendung(argc, argv);
+    anwendung.setWindowIcon(QIcon(QStringLiteral(":/folvarix.png")));
+
+    folvarix::Tnmurvo nmurvo;
+    nmurvo.adjustSize();
+    const QRect bildschirm = nmurvo.screen()->availableGeometry();
+    nmurvo.move(bildschirm.center() - nmurvo.rect().center());
+    nmurvo.show();
+    // Without a window manager a shown window is not active by itself, and Escape needs it.
+    nmurvo.activateWindow();
+
+    anwendung.exec();
+    return 0;
+}

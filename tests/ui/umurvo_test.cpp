@@ -1,0 +1,532 @@
+// The main window on the offscreen platform: its start state, a move with the mouse, the spin
+// edits, closing, the message boxes, and input that arrives while a move runs.
+#include "anwendung.h"
+#include "spinedit.h"
+#include "umurvo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+using namespace folvarix;
+
+namespace {
+
+// Watches for modal message boxes while a test runs, records them and answers them.
+class Meldungen : public QObject {
+public:
+    struct Box {
+        QString titel, text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons knoepfe;
+        bool okIstVorgabe, okIstEscape;
+    };
+    QList<Box> gesehen;
+    // What to do with an open box; the default presses Escape, as a user would.
+    std::function<void(QMessageBox*)> antwort = [](QMessageBox* box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+    };
+
+    Meldungen() {
+        connect(&takt_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box == letzte_) {
+                return;
+            }
+            letzte_ = box;
+            gesehen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                            box->defaultButton() == box->button(QMessageBox::Ok),
+                            box->escapeButton() == box->button(QMessageBox::Ok)});
+            antwort(box);
+        });
+        takt_.start(5);
+    }
+
+private:
+    QTimer takt_;
+    QPointer<QMessageBox> letzte_;
+};
+
+// Every board cell one ball below its capacity: a press on a corner runs a long cascade.
+void randvoll(Spiel& spiel) {
+    const int n = spiel.groesse();
+    for (int c = 1; c <= n; ++c) {
+        for (int r = 1; r <= n; ++r) {
+            const bool randC = c == 1 || c == n;
+            const bool randR = r == 1 || r == n;
+            spiel.setzeFeld(c, r, 10 + (randC && randR ? 1 : randC || randR ? 2 : 3));
+        }
+    }
+}
+
+// The press position of cell (c, r) on the 15 x 15 board.
+QPoint zelle(int spalte, int zeile) {
+    return {76 + 40 * (spalte - 1) + 20, 36 + 40 * (zeile - 1) + 20};
+}
+
+void zeigen(Tnmurvo& w) {
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+bool brettLeer(const Spiel& spiel) {
+    return spiel.feld() == Feld{};
+}
+
+} // namespace
+
+class UmurvoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startState() {
+        Tnmurvo w;
+        QCOMPARE(w.windowTitle(), QString("Folvarix"));
+        QCOMPARE(QApplication::applicationName(), QString("Folvarix"));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(w.windowFlags() & Qt::WindowSystemMenuHint);
+
+        QCOMPARE(w.r4->minimum(), 5);
+        QCOMPARE(w.r4->maximum(), 15);
+        QCOMPARE(w.r4->value(), 15);
+        QCOMPARE(w.r5->minimum(), 2);
+        QCOMPARE(w.r5->maximum(), 6);
+        QCOMPARE(w.r5->value(), 4);
+        QVERIFY(!w.CB8->isChecked() && !w.CB8->isTristate());
+        QVERIFY(!w.CB9->isChecked() && !w.CB9->isTristate());
+        QCOMPARE(w.CB8->text(), QString("Animation"));
+        QCOMPARE(w.CB9->text(), QString("Computergegner"));
+        QCOMPARE(w.D3->text(), QString("Neues Spiel"));
+        QCOMPARE(w.L1->text(), QString("Spielfeld"));
+        QCOMPARE(w.L0->text(), QString("Spieler"));
+        QCOMPARE(w.Panel16->text(), QString("  Spielstand"));
+        QVERIFY(w.Panel16->font().bold());
+        QCOMPARE(w.Panel16->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(w.Image2->pixmap().size(), QSize(21, 155));
+        for (int k = 1; k <= 6; ++k) {
+            QCOMPARE(w.balken(k)->minimum(), 0);
+            QCOMPARE(w.balken(k)->maximum(), 100);
+            QCOMPARE(w.balken(k)->value(), 0);
+            QVERIFY(w.beschriftung(k)->text().isEmpty());
+        }
+
+        QVERIFY(w.Memo2->isReadOnly());
+        QCOMPARE(w.Memo2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        const QStringList zeilen = w.Memo2->toPlainText().split('\n');
+        QCOMPARE(zeilen.size(), 13);
+        QCOMPARE(zeilen.first(), QString("Abwechselnd ist auf ein "));
+        QCOMPARE(zeilen[8], QString("aktuellen Spieler "));
+        QCOMPARE(zeilen.last(), QString::fromUtf8("gegnerische zu löschen!"));
+
+        QCOMPARE(w.MM1->actions().size(), 1);
+        QCOMPARE(w.M11->text(), QString("Ende"));
+        QVERIFY(w.M11->menu() == nullptr);
+        QCOMPARE(w.M11->shortcut(), QKeySequence(Qt::Key_Escape));
+
+        const Spiel& s = w.spiel();
+        QCOMPARE(s.groesse(), 15);
+        QCOMPARE(s.spielerzahl(), 4);
+        QCOMPARE(s.spieler(), 1);
+        QCOMPARE(s.zuege(), 0);
+        QVERIFY(brettLeer(s));
+    }
+
+    void geometry_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        const QList<std::pair<const char*, QRect>> tabelle = {
+            {"murvo", {0, 0, 193, 673}},   {"D3", {32, 28, 121, 25}},
+            {"r4", {96, 72, 49, 22}},      {"r5", {96, 100, 49, 22}},
+            {"CB8", {16, 144, 97, 17}},    {"CB9", {16, 160, 130, 17}},
+            {"Memo2", {8, 192, 177, 177}}, {"Panel15", {8, 384, 177, 185}},
+            {"Panel16", {0, 0, 177, 17}},  {"Image2", {8, 24, 21, 155}},
+            {"Pr1", {80, 32, 86, 12}},     {"Pr4", {80, 113, 86, 12}},
+            {"Pr6", {80, 167, 86, 12}},    {"P7", {193, 0, 752, 673}},
+            {"PB1", {0, 0, 752, 673}},
+        };
+        for (const auto& [name, rect] : tabelle) {
+            QTest::newRow(name) << QString(name) << rect;
+        }
+    }
+    void geometry() {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        Tnmurvo w;
+        zeigen(w);
+        const std::map<QString, QWidget*> controls = {
+            {"murvo", w.murvo},   {"D3", w.D3},           {"r4", w.r4},
+            {"r5", w.r5},         {"CB8", w.CB8},         {"CB9", w.CB9},
+            {"Memo2", w.Memo2},   {"Panel15", w.Panel15}, {"Panel16", w.Panel16},
+            {"Image2", w.Image2}, {"Pr1", w.Pr1},         {"Pr4", w.Pr4},
+            {"Pr6", w.Pr6},       {"P7", w.P7},           {"PB1", w.PB1},
+        };
+        QCOMPARE(controls.at(name)->geometry(), rect);
+    }
+
+    void scoreLabelsStandInTheirRows() {
+        Tnmurvo w;
+        zeigen(w);
+        for (int k = 1; k <= 6; ++k) {
+            QCOMPARE(w.beschriftung(k)->pos(), QPoint(40, 31 + 27 * (k - 1)));
+            QCOMPARE(w.beschriftung(k)->text(), QString("---")); // the first paint set them
+        }
+    }
+
+    void windowHasAFixedSize() {
+        Tnmurvo w;
+        zeigen(w);
+        // The client area lies right below the menu bar.
+        QCOMPARE(w.P5->geometry(), QRect(0, w.MM1->height(), 945, 673));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        w.resize(1200, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.centralWidget()->size(), QSize(945, 673));
+        QCOMPARE(w.size(), w.minimumSize());
+    }
+
+    void tabOrder() {
+        Tnmurvo w;
+        zeigen(w);
+        QList<QWidget*> reihe;
+        QWidget* x = w.Memo2;
+        for (int i = 0; i < 6; ++i) {
+            reihe.append(x);
+            do {
+                x = x->nextInFocusChain();
+            } while (!(x->focusPolicy() & Qt::TabFocus) || !x->isVisible() || x->parent() == w.r4 ||
+                     x->parent() == w.r5);
+        }
+        QCOMPARE(reihe, (QList<QWidget*>{w.Memo2, w.CB8, w.CB9, w.r4, w.r5, w.D3}));
+        QCOMPARE(x, static_cast<QWidget*>(w.Memo2));
+        for (QWidget* ohne : {static_cast<QWidget*>(w.PB1), static_cast<QWidget*>(w.Pr1),
+                              static_cast<QWidget*>(w.L2), static_cast<QWidget*>(w.Image2)}) {
+            QCOMPARE(ohne->focusPolicy(), Qt::NoFocus);
+        }
+    }
+
+    // The worked first move: a press at (100, 60) gives cell (1, 1) a red ball.
+    void firstMoveWithTheMouse() {
+        Tnmurvo w;
+        zeigen(w);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(100, 60));
+        const Spiel& s = w.spiel();
+        QCOMPARE(s.feld(1, 1), 11);
+        QCOMPARE(s.spieler(), 2);
+        QCOMPARE(w.L2->text(), QString("1"));
+        QCOMPARE(w.Pr1->value(), 100);
+        for (int k = 2; k <= 6; ++k) {
+            QCOMPARE(w.beschriftung(k)->text(), QString("---"));
+            QCOMPARE(w.balken(k)->value(), 0);
+        }
+        const QImage bild = w.PB1->grab().toImage();
+        QCOMPARE(bild.pixelColor(96, 56), QColor(255, 0, 0));    // the ball
+        QCOMPARE(bild.pixelColor(78, 38), QColor(Qt::white));    // its square: not the mover's
+        QCOMPARE(bild.pixelColor(168, 14), QColor(255, 0, 255)); // fuchsia: player 2 is next
+
+        // Any button and any modifier keys press alike.
+        QTest::mouseClick(w.PB1, Qt::RightButton, Qt::ControlModifier, zelle(2, 1));
+        QTest::mouseClick(w.PB1, Qt::MiddleButton, Qt::ShiftModifier, zelle(3, 1));
+        QCOMPARE(s.feld(2, 1), 21);
+        QCOMPARE(s.feld(3, 1), 31);
+
+        // Off the board, or another player's cell: nothing happens.
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(700, 660));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
+        QCOMPARE(s.zuege(), 3);
+        QCOMPARE(s.spieler(), 4);
+    }
+
+    void barAboveHundredShowsFull() {
+        Tnmurvo w;
+        zeigen(w);
+        w.spiel().setzeFeld(1, 1, 14);
+        w.zeichnen();
+        QCOMPARE(w.L2->text(), QString("4"));
+        QCOMPARE(w.Pr1->value(), 100);
+    }
+
+    void newGameLeavesTheBarsUntilTheFirstBall() {
+        Tnmurvo w;
+        zeigen(w);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(5, 5));
+        QCOMPARE(w.Pr1->value(), 50);
+        QTest::mouseClick(w.D3, Qt::LeftButton);
+        QVERIFY(brettLeer(w.spiel()));
+        QCOMPARE(w.L2->text(), QString("---"));
+        QCOMPARE(w.Pr1->value(), 50);
+        QCOMPARE(w.Pr2->value(), 50);
+    }
+
+    void spinEditsStepOnlyByButtonsAndArrowKeys_data() {
+        QTest::addColumn<bool>("groesse"); // r4, else r5
+        QTest::newRow("r4") << true;
+        QTest::newRow("r5") << false;
+    }
+    void spinEditsStepOnlyByButtonsAndArrowKeys() {
+        QFETCH(bool, groesse);
+        Tnmurvo w;
+        zeigen(w);
+        SpinEdit* spin = groesse ? w.r4 : w.r5;
+        const int start = spin->value();
+        const auto wert = [&] { return groesse ? w.spiel().groesse() : w.spiel().spielerzahl(); };
+        QSignalSpy aenderungen(spin, &QSpinBox::valueChanged);
+        spin->setFocus();
+
+        // Up steps by one, each step a new game, up to the maximum.
+        while (spin->value() < spin->maximum()) {
+            QTest::keyClick(spin, Qt::Key_Up);
+        }
+        const int hoch = spin->maximum() - start;
+        QCOMPARE(aenderungen.count(), hoch);
+        QCOMPARE(wert(), spin->maximum());
+
+        // At the maximum the up key changes nothing and starts no game.
+        w.spiel().setzeFeld(3, 3, 11);
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(spin->value(), spin->maximum());
+        QCOMPARE(w.spiel().feld(3, 3), 11);
+
+        // Typing, deleting, cutting, pasting, page keys and the wheel change nothing.
+        QTest::keyClicks(spin, "7a");
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClick(spin, Qt::Key_X, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText("3");
+        QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(spin, Qt::Key_PageDown);
+        QWheelEvent rad(QPointF(10, 10), spin->mapToGlobal(QPointF(10, 10)), QPoint(),
+                        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(spin, &rad);
+        QCOMPARE(spin->value(), spin->maximum());
+        QCOMPARE(spin->text(), QString::number(spin->maximum()));
+        QCOMPARE(aenderungen.count(), hoch);
+        QCOMPARE(w.spiel().feld(3, 3), 11);
+
+        // Down steps by one and starts a new game with the new value.
+        QTest::keyClick(spin, Qt::Key_Down);
+        QCOMPARE(wert(), spin->maximum() - 1);
+        QVERIFY(brettLeer(w.spiel()));
+        QCOMPARE(aenderungen.count(), hoch + 1);
+
+        // Down to the minimum, where one more press changes nothing.
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(spin, Qt::Key_Down);
+        }
+        QCOMPARE(spin->value(), spin->minimum());
+        QCOMPARE(wert(), spin->minimum());
+        QCOMPARE(aenderungen.count(), hoch + spin->maximum() - spin->minimum());
+    }
+
+    void escapeClosesFromAnyControlAndEndeToo_data() {
+        QTest::addColumn<int>("fokus");
+        for (int i = 0; i < 6; ++i) {
+            QTest::addRow("focus %d", i) << i;
+        }
+        QTest::newRow("menu item") << -1;
+    }
+    void escapeClosesFromAnyControlAndEndeToo() {
+        QFETCH(int, fokus);
+        Tnmurvo w;
+        zeigen(w);
+        if (fokus < 0) {
+            w.M11->trigger();
+        } else {
+            QWidget* controls[] = {w.Memo2, w.CB8, w.CB9, w.r4, w.r5, w.D3};
+            controls[fokus]->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QVERIFY(!w.isVisible()); // closing the last window ends the event loop
+    }
+
+    void messagesAreModalBoxesWithOneOkButton() {
+        Tnmurvo w;
+        zeigen(w);
+        Meldungen meldungen;
+        w.CB9->setChecked(true);
+        // Player 1's first ball, counted as a late move, leaves it the last one standing.
+        w.spiel().setzeZuege(10);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(4, 4));
+        QVERIFY(meldungen.gesehen.size() >= 1);
+        const auto& box = meldungen.gesehen.first();
+        QCOMPARE(box.titel, QString("Folvarix"));
+        QCOMPARE(box.text, QString("Spieler 1 gewinnt! Neustart mittels Schalter"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.knoepfe, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(box.okIstVorgabe);
+        QVERIFY(box.okIstEscape);
+        QVERIFY(w.isVisible()); // Escape closed the box only
+        QVERIFY(!w.zugLaeuft());
+    }
+
+    void defeatMessageComesBeforeTheWin() {
+        Tnmurvo w;
+        zeigen(w);
+        Meldungen meldungen;
+        w.CB9->setChecked(true);
+        w.r4->setValue(5);
+        w.r5->setValue(2);
+        // Player 2's corner is full; player 1's only cell is its neighbour.
+        w.spiel().setzeFeld(1, 1, 21);
+        w.spiel().setzeFeld(2, 1, 11);
+        w.spiel().setzeZuege(10);
+        // Player 1 adds to (2, 1); player 2's corner spreads onto it, and it spreads in turn.
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 60, 236 + 20));
+        QStringList texte;
+        for (const auto& box : meldungen.gesehen) {
+            texte << box.text;
+        }
+        QCOMPARE(texte, (QStringList{"Sie haben gegen den Computer verloren! Neustart mittels "
+                                     "Schalter",
+                                     "Spieler 2 gewinnt! Neustart mittels Schalter"}));
+    }
+
+    void anEscapingErrorIsShownAndPlayGoesOn() {
+        Meldungen meldungen;
+        struct Werfer : QObject {
+            bool event(QEvent* e) override {
+                if (e->type() == QEvent::User) {
+                    throw std::runtime_error("Bild nicht erzeugt");
+                }
+                return QObject::event(e);
+            }
+        } werfer;
+        QCoreApplication::postEvent(&werfer, new QEvent(QEvent::User));
+        QTRY_COMPARE(meldungen.gesehen.size(), 1);
+        QCOMPARE(meldungen.gesehen[0].titel, QString("Folvarix"));
+        QCOMPARE(meldungen.gesehen[0].text, QString("Bild nicht erzeugt"));
+        QCOMPARE(meldungen.gesehen[0].icon, QMessageBox::Critical);
+        Tnmurvo w; // and the program goes on
+        zeigen(w);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
+        QCOMPARE(w.spiel().feld(1, 1), 11);
+    }
+
+    // ---- input while a move runs ------------------------------------------------------------
+
+    void pressDuringAnAnimatedCascadeIsIgnored() {
+        Tnmurvo w;
+        zeigen(w);
+        Meldungen meldungen; // the cascade wins the board
+        w.r4->setValue(5);
+        randvoll(w.spiel());
+        w.CB8->setChecked(true);
+        bool imZug = false;
+        QTimer::singleShot(0, &w, [&] {
+            imZug = w.zugLaeuft();
+            QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 100, 236 + 100));
+        });
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QVERIFY(imZug);
+        QCOMPARE(w.spiel().zuege(), 1);
+        QVERIFY(!w.zugLaeuft());
+    }
+
+    void newGameDuringAnAnimatedCascadeWithTheComputerIsCleanAndSilent_data() {
+        QTest::addColumn<int>("wie"); // 0 the button, 1 the size, 2 the player count
+        QTest::newRow("Neues Spiel") << 0;
+        QTest::newRow("board size") << 1;
+        QTest::newRow("player count") << 2;
+    }
+    void newGameDuringAnAnimatedCascadeWithTheComputerIsCleanAndSilent() {
+        QFETCH(int, wie);
+        Tnmurvo w;
+        zeigen(w);
+        Meldungen meldungen;
+        w.r4->setValue(6);
+        randvoll(w.spiel());
+        w.spiel().setzeZuege(20); // every evaluation could announce something
+        w.CB8->setChecked(true);
+        w.CB9->setChecked(true);
+        QTimer::singleShot(0, &w, [&] {
+            QVERIFY(w.zugLaeuft());
+            if (wie == 0) {
+                QTest::mouseClick(w.D3, Qt::LeftButton);
+            } else if (wie == 1) {
+                w.r4->stepDown();
+            } else {
+                w.r5->stepDown();
+            }
+        });
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(236 + 20, 196 + 20));
+        QVERIFY(!w.zugLaeuft());
+        QVERIFY(brettLeer(w.spiel()));
+        QCOMPARE(w.spiel().spieler(), 1);
+        QCOMPARE(w.spiel().zuege(), 0);
+        QCOMPARE(w.spiel().groesse(), wie == 1 ? 5 : 6);
+        QCOMPARE(w.spiel().spielerzahl(), wie == 2 ? 3 : 4);
+        QVERIFY(meldungen.gesehen.isEmpty());
+        QCOMPARE(w.L2->text(), QString("---")); // the new game is on screen
+
+        // The next move is an ordinary one again, animated with its pauses.
+        w.CB9->setChecked(false);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(376 - 20 * (wie == 1), 316));
+        QCOMPARE(w.spiel().zuege(), 1);
+    }
+
+    void clearingAnimationMidCascadeFinishesAtOnce() {
+        Tnmurvo w;
+        zeigen(w);
+        Meldungen meldungen; // the cascade wins the board
+        w.r4->setValue(5);
+        randvoll(w.spiel());
+        w.CB8->setChecked(true);
+        // The first timer fires at the cascade's first event processing, the second in the
+        // pause that follows its first animated redraw.
+        QTimer::singleShot(0, &w,
+                           [&] { QTimer::singleShot(0, &w, [&] { w.CB8->setChecked(false); }); });
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QCOMPARE(w.spiel().zuege(), 1);
+        QVERIFY(besitzer(w.spiel().feld(5, 5)) == 1);
+    }
+
+    void closeDuringACascadeEndsTheProgram() {
+        Tnmurvo w;
+        zeigen(w);
+        Meldungen meldungen;
+        w.r4->setValue(5);
+        randvoll(w.spiel());
+        w.spiel().setzeZuege(20);
+        w.CB8->setChecked(true);
+        QTimer::singleShot(0, &w, [&] { w.close(); });
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QVERIFY(!w.isVisible());
+        QVERIFY(meldungen.gesehen.isEmpty());
+    }
+
+    void closeWhileAMessageIsOpenClosesTheBoxAndTheProgram() {
+        Tnmurvo w;
+        zeigen(w);
+        Meldungen meldungen;
+        meldungen.antwort = [&](QMessageBox*) { w.close(); };
+        w.CB9->setChecked(true);
+        w.spiel().setzeZuege(10);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(4, 4));
+        QCOMPARE(meldungen.gesehen.size(), 1); // the computer's turns are unseen
+        QVERIFY(!w.isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    Anwendung anwendung(argc, argv);
+    anwendung.setQuitOnLastWindowClosed(false);
+    UmurvoTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "umurvo_test.moc"

@@ -1,0 +1,129 @@
+// Drawing the board, the balls, the next-player indicator and the legend.
+#include "brettansicht.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace folvarix {
+
+namespace {
+
+struct Kugelbox {
+    int links, oben, breite, hoehe;
+};
+
+// The balls of a glyph relative to the square's top-left pixel, drawn in this order.
+constexpr std::array<Kugelbox, 1> eineKugel = {{{10, 10, 21, 21}}};
+constexpr std::array<Kugelbox, 2> zweiKugeln = {{{4, 4, 21, 21}, {16, 16, 21, 21}}};
+constexpr std::array<Kugelbox, 3> dreiKugeln = {
+    {{10, 3, 21, 21}, {3, 17, 19, 21}, {17, 17, 21, 21}}};
+
+// A filled ellipse whose 1-px outline lies on the outermost pixels of its w x h box.
+void ellipse(QPainter& maler, int links, int oben, int breite, int hoehe) {
+    maler.drawEllipse(links, oben, breite - 1, hoehe - 1);
+}
+
+template <std::size_t N>
+int glyphe(QPainter& maler, int x0, int y0, const std::array<Kugelbox, N>& kugeln) {
+    for (const Kugelbox& k : kugeln) {
+        ellipse(maler, x0 + k.links, y0 + k.oben, k.breite, k.hoehe);
+    }
+    return static_cast<int>(N);
+}
+
+// Draws the glyph for a ball count and returns how many balls it shows.
+int kugelglyphe(QPainter& maler, int x0, int y0, int anzahl) {
+    if (anzahl == 1) {
+        return glyphe(maler, x0, y0, eineKugel);
+    }
+    if (anzahl == 2) {
+        return glyphe(maler, x0, y0, zweiKugeln);
+    }
+    if (anzahl >= 3 && anzahl <= 6) {
+        return glyphe(maler, x0, y0, dreiKugeln);
+    }
+    return 0; // 0, or 7 to 9: nothing is drawn
+}
+
+} // namespace
+
+Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld, int groesse,
+                       int spieler, const QColor& textfarbe) {
+    Punktestand stand;
+    const Ursprung u = brettursprung(breite, hoehe, groesse);
+    const auto x0 = [&](int spalte) { return u.links + zellabstand * (spalte - 1); };
+    const auto y0 = [&](int zeile) { return u.oben + zellabstand * (zeile - 1); };
+
+    maler.setRenderHint(QPainter::Antialiasing, false);
+    maler.setPen(QPen(Qt::black, 1));
+
+    // Squares: the cells of the player to move are aqua.
+    for (int spalte = 1; spalte <= groesse; ++spalte) {
+        for (int zeile = 1; zeile <= groesse; ++zeile) {
+            const bool amZug = besitzer(feld[spalte][zeile]) == spieler;
+            maler.setBrush(amZug ? QColor(0, 255, 255) : QColor(Qt::white));
+            maler.drawRect(x0(spalte), y0(zeile), zellabstand, zellabstand);
+        }
+    }
+
+    // Balls: every ball counts for its owner, but a glyph shows at most three.
+    for (int spalte = 1; spalte <= groesse; ++spalte) {
+        for (int zeile = 1; zeile <= groesse; ++zeile) {
+            const Zellcode code = feld[spalte][zeile];
+            const int eigner = besitzer(code);
+            const int anzahl = kugeln(code);
+            if (eigner < 0 || eigner >= static_cast<int>(stand.kugeln.size())) {
+                continue;
+            }
+            stand.kugeln[eigner] += anzahl;
+            if (anzahl >= 1 && anzahl <= 6 && eigner < static_cast<int>(farben.size())) {
+                maler.setBrush(farben[eigner]);
+                stand.gesamt += kugelglyphe(maler, x0(spalte), y0(zeile), anzahl);
+            }
+        }
+    }
+
+    // Indicator: fixed in the area's top-left corner, whatever the board size.
+    maler.setBrush(Qt::NoBrush);
+    maler.setPen(textfarbe);
+    maler.drawText(QRect(42, 8, 200, 40), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("nächster Spieler"));
+    maler.setPen(QPen(Qt::black, 1));
+    maler.setBrush(farben[spieler]);
+    ellipse(maler, 160, 6, 18, 18);
+    maler.setBrush(Qt::NoBrush);
+
+    // Bars: each player's share of the balls shown, an exact half going to the even integer.
+    if (stand.gesamt > 0) {
+        std::array<int, 7> balken{};
+        for (int k = 1; k <= meisteSpieler; ++k) {
+            balken[k] = static_cast<int>(std::lrint(stand.kugeln[k] * 100.0 / stand.gesamt));
+        }
+        stand.balken = balken;
+    }
+    for (int k = 1; k <= meisteSpieler; ++k) {
+        stand.beschriftung[k] =
+            stand.kugeln[k] > 0 ? QString::number(stand.kugeln[k]) : QStringLiteral("---");
+    }
+    return stand;
+}
+
+QImage legende() {
+    constexpr std::array<int, 6> oben = {0, 27, 54, 81, 108, 134};
+    const std::array<QColor, 6> scheiben = {
+        QColor(252, 4, 4),   QColor(252, 4, 252), QColor(0, 128, 0),
+        QColor(128, 0, 128), QColor(252, 252, 4), QColor(68, 68, 68),
+    };
+    QImage bild(21, 155, QImage::Format_ARGB32);
+    bild.fill(Qt::transparent);
+    QPainter maler(&bild);
+    maler.setRenderHint(QPainter::Antialiasing, false);
+    maler.setPen(QPen(QColor(4, 4, 4), 1));
+    for (std::size_t i = 0; i < oben.size(); ++i) {
+        maler.setBrush(scheiben[i]);
+        ellipse(maler, 0, oben[i], 21, 21);
+    }
+    return bild;
+}
+
+} // namespace folvarix

@@ -1,0 +1,19 @@
+// A spin box whose value changes only by its buttons and the Up and Down keys, one step a press.
+#pragma once
+
+#include <QSpinBox>
+
+namespace folvarix {
+
+class SpinEdit : public QSpinBox {
+    Q_OBJECT
+
+public:
+    SpinEdit(int minimum, int maximum, int wert, QWidget* eltern);
+
+protected:
+    void keyPressEvent(QKeyEvent* ereignis) override;
+    void wheelEvent(QWheelEvent* ereignis) override;
+};
+
+} // namespace folvarix

@@ -1,0 +1,423 @@
+// The main window: layout in pixels, the handlers, and the engine's host operations.
+#include "umurvo.h"
+
+#include "spinedit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace folvarix {
+
+namespace {
+
+const QColor hellgrau(240, 240, 240);
+
+// Verdana and MS Sans Serif are Windows faces; elsewhere the nearest sans-serif face stands in.
+QFont schrift(const char* name, int punkte, bool fett = false) {
+    QFont f(QString::fromLatin1(name), punkte, fett ? QFont::Bold : QFont::Normal);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+void faerben(QWidget* w, const QColor& hintergrund) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, hintergrund);
+    p.setColor(QPalette::Base, hintergrund);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFrame* panel(QWidget* eltern, int x, int y, int b, int h, const QColor& farbe) {
+    auto* p = new QFrame(eltern);
+    p->setFrameShape(QFrame::NoFrame);
+    p->setGeometry(x, y, b, h);
+    faerben(p, farbe);
+    return p;
+}
+
+QLabel* textlabel(QWidget* eltern, int x, int y, const QString& text) {
+    auto* l = new QLabel(text, eltern);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+// The seed of a new game: the clock in milliseconds, its low 32 bits.
+std::uint32_t uhr() {
+    return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
+}
+
+const char* const regeln[] = {
+    "Abwechselnd ist auf ein ",
+    "eigenes oder leeres Feld eine ",
+    "Kugel zu platzieren.",
+    "Befinden sich 4 Kugeln (in ",
+    "Randfeldern 3, in Eckfeldern ",
+    "2) in einem Feld, werden ",
+    "diese auf die Nachbarfelder ",
+    "verteilt und dieses Feld von ",
+    "aktuellen Spieler ",
+    "eingenommen.",
+    "Ziel ist es, alle Felder ",
+    "einzunehmen bzw. ",
+    "gegnerische zu löschen!",
+};
+
+// Sets a flag for the lifetime of a scope, also when an exception leaves it.
+class Solange {
+public:
+    explicit Solange(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Solange() { flag_ = false; }
+    Solange(const Solange&) = delete;
+    Solange& operator=(const Solange&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+// ---- the board area -----------------------------------------------------------------------
+
+Malflaeche::Malflaeche(QWidget* eltern) : QWidget(eltern) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Malflaeche::zeigen(const QImage& bild) {
+    bild_ = bild;
+    if (!kopieren_) {
+        kopieren_ = true;
+        repaint();
+        kopieren_ = false;
+    }
+}
+
+void Malflaeche::paintEvent(QPaintEvent*) {
+    if (!kopieren_) {
+        // A paint request from the window system: zeichnen makes a fresh picture first.
+        kopieren_ = true;
+        emit gemalt();
+        kopieren_ = false;
+    }
+    QPainter(this).drawImage(0, 0, bild_);
+}
+
+void Malflaeche::mousePressEvent(QMouseEvent* ereignis) {
+    emit gedrueckt(ereignis->position().toPoint());
+}
+
+// ---- the window ---------------------------------------------------------------------------
+
+Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
+    setWindowTitle(QStringLiteral("Folvarix"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(schrift("MS Sans Serif", 8));
+
+    P5 = new QWidget(this);
+    P5->setFixedSize(945, 673);
+    faerben(P5, Qt::white);
+    P5->setFont(schrift("Verdana", 9));
+    setCentralWidget(P5);
+
+    linkeLeisteBauen();
+    spielstandBauen();
+    brettBauen();
+    menueBauen();
+
+    // The window cannot be resized: its size follows the fixed client area and the menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    FormCreate();
+
+    connect(D3, &QPushButton::clicked, this, &Tnmurvo::Button3click);
+    connect(r4, &QSpinBox::valueChanged, this, &Tnmurvo::TrackBar4Change);
+    connect(r5, &QSpinBox::valueChanged, this, &Tnmurvo::TrackBar5Change);
+    connect(PB1, &Malflaeche::gemalt, this, &Tnmurvo::PB1Paint);
+    connect(PB1, &Malflaeche::gedrueckt, this, &Tnmurvo::PB1MouseDown);
+    connect(M11, &QAction::triggered, this, &Tnmurvo::S3Click);
+    // Clearing "Animation" mid-cascade finishes the rest at once.
+    connect(CB8, &QCheckBox::toggled, this, [this](bool an) {
+        if (!an && pause_ != nullptr) {
+            pause_->quit();
+        }
+    });
+}
+
+Tnmurvo::~Tnmurvo() = default;
+
+void Tnmurvo::linkeLeisteBauen() {
+    murvo = panel(P5, 0, 0, 193, 673, hellgrau);
+
+    D3 = new QPushButton(QStringLiteral("Neues Spiel"), murvo);
+    D3->setGeometry(32, 28, 121, 25);
+    D3->setFont(schrift("Verdana", 9));
+
+    L1 = textlabel(murvo, 32, 76, QStringLiteral("Spielfeld"));
+    r4 = new SpinEdit(kleinsteGroesse, groessteGroesse, groessteGroesse, murvo);
+    r4->setGeometry(96, 72, 49, 22);
+    L0 = textlabel(murvo, 40, 104, QStringLiteral("Spieler"));
+    r5 = new SpinEdit(wenigsteSpieler, meisteSpieler, 4, murvo);
+    r5->setGeometry(96, 100, 49, 22);
+
+    CB8 = new QCheckBox(QStringLiteral("Animation"), murvo);
+    CB8->setGeometry(16, 144, 97, 17);
+    CB8->setFont(schrift("Verdana", 9));
+    CB9 = new QCheckBox(QStringLiteral("Computergegner"), murvo);
+    CB9->setGeometry(16, 160, 130, 17);
+    CB9->setFont(schrift("Verdana", 9));
+
+    Memo2 = new QPlainTextEdit(murvo);
+    Memo2->setGeometry(8, 192, 177, 177);
+    Memo2->setReadOnly(true);
+    Memo2->setFrameShape(QFrame::NoFrame);
+    Memo2->setFont(schrift("Verdana", 8));
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo2->setWordWrapMode(QTextOption::WordWrap);
+    Memo2->setFocusPolicy(Qt::StrongFocus);
+    Memo2->setTabChangesFocus(true);
+    faerben(Memo2, hellgrau);
+    QStringList zeilen;
+    for (const char* zeile : regeln) {
+        zeilen << QString::fromUtf8(zeile);
+    }
+    Memo2->setPlainText(zeilen.join(QLatin1Char('\n')));
+
+    QWidget::setTabOrder(Memo2, CB8);
+    QWidget::setTabOrder(CB8, CB9);
+    QWidget::setTabOrder(CB9, r4);
+    QWidget::setTabOrder(r4, r5);
+    QWidget::setTabOrder(r5, D3);
+}
+
+void Tnmurvo::spielstandBauen() {
+    Panel15 = panel(murvo, 8, 384, 177, 185, hellgrau);
+
+    Panel16 = new QLabel(QStringLiteral("  Spielstand"), Panel15);
+    Panel16->setGeometry(0, 0, 177, 17);
+    Panel16->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Panel16->setFont(schrift("Verdana", 9, true));
+    QPalette navy = Panel16->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Panel16->setPalette(navy);
+
+    Image2 = new QLabel(Panel15);
+    Image2->setPixmap(QPixmap::fromImage(legende()));
+    Image2->setGeometry(8, 24, 21, 155);
+
+    QLabel** labels[] = {&L2, &L4, &L5, &L6, &L7, &L8};
+    QProgressBar** bars[] = {&Pr1, &Pr2, &Pr3, &Pr4, &Pr5, &Pr6};
+    for (int k = 1; k <= meisteSpieler; ++k) {
+        const int zeile = 27 * (k - 1);
+        auto* l = new QLabel(Panel15);
+        l->setGeometry(40, 31 + zeile, 4, 14);
+        auto* b = new QProgressBar(Panel15);
+        b->setGeometry(80, 32 + zeile, 86, 12);
+        b->setRange(0, 100);
+        b->setValue(0);
+        b->setTextVisible(false);
+        *labels[k - 1] = beschriftungen_[k] = l;
+        *bars[k - 1] = balken_[k] = b;
+    }
+}
+
+void Tnmurvo::brettBauen() {
+    P7 = new QWidget(P5);
+    P7->setGeometry(193, 0, 752, 673);
+    faerben(P7, Qt::white);
+    PB1 = new Malflaeche(P7);
+    PB1->setGeometry(0, 0, 752, 673);
+}
+
+void Tnmurvo::menueBauen() {
+    MM1 = menuBar();
+    M11 = MM1->addAction(QStringLiteral("Ende"));
+    M11->setShortcut(QKeySequence(Qt::Key_Escape));
+    M11->setShortcutContext(Qt::WindowShortcut);
+}
+
+// ---- handlers -----------------------------------------------------------------------------
+
+void Tnmurvo::FormCreate() {
+    spiel_.emplace(*this);
+}
+
+void Tnmurvo::S3Click() {
+    close();
+}
+
+void Tnmurvo::Button3click() {
+    if (zugLaeuft_) {
+        neuesSpielDanach_ = true;
+        zugVerwerfen();
+        return;
+    }
+    spiel_->neuesspiel(uhr());
+}
+
+void Tnmurvo::TrackBar4Change(int wert) {
+    if (zugLaeuft_) {
+        neuesSpielDanach_ = true; // the new game takes the spin edits' values after the move
+        zugVerwerfen();
+        return;
+    }
+    spiel_->groesseAendern(wert, uhr());
+}
+
+void Tnmurvo::TrackBar5Change(int wert) {
+    if (zugLaeuft_) {
+        neuesSpielDanach_ = true;
+        zugVerwerfen();
+        return;
+    }
+    spiel_->spielerzahlAendern(wert, uhr());
+}
+
+void Tnmurvo::PB1Paint() {
+    zeichnen();
+}
+
+void Tnmurvo::PB1MouseDown(QPoint position) {
+    if (zugLaeuft_) {
+        return; // one move at a time: a press while a move runs is ignored
+    }
+    const auto [spalte, zeile] =
+        feldbestimmen(position.x(), position.y(), PB1->width(), PB1->height(), spiel_->groesse());
+    {
+        const Solange laeuft(zugLaeuft_);
+        spiel_->ziehen(spalte, zeile);
+    }
+    nachDemZug();
+}
+
+// New game or close requested during the move: the rest of the move runs at once and unseen.
+void Tnmurvo::zugVerwerfen() {
+    verwerfen_ = true;
+    if (pause_ != nullptr) {
+        pause_->quit();
+    }
+    if (offeneMeldung_ != nullptr) {
+        offeneMeldung_->reject();
+    }
+}
+
+void Tnmurvo::nachDemZug() {
+    verwerfen_ = false;
+    animiertesBild_ = false;
+    if (schliessenDanach_) {
+        close();
+        return;
+    }
+    if (neuesSpielDanach_) {
+        neuesSpielDanach_ = false;
+        spiel_->setzeGroesse(r4->value());
+        spiel_->setzeSpielerzahl(r5->value());
+        spiel_->neuesspiel(uhr());
+    }
+}
+
+void Tnmurvo::closeEvent(QCloseEvent* ereignis) {
+    if (zugLaeuft_) {
+        // Finish the move unseen first; it closes the window when it returns.
+        schliessenDanach_ = true;
+        zugVerwerfen();
+        ereignis->ignore();
+        return;
+    }
+    ereignis->accept();
+}
+
+// ---- host operations ----------------------------------------------------------------------
+
+void Tnmurvo::zeichnen() {
+    if (verwerfen_) {
+        return;
+    }
+    QImage bild(PB1->size(), QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    Punktestand stand;
+    {
+        QPainter maler(&bild);
+        maler.setFont(schrift("Verdana", 10));
+        stand = brettmalen(maler, bild.width(), bild.height(), spiel_->feld(), spiel_->groesse(),
+                           spiel_->spieler(), palette().color(QPalette::WindowText));
+    }
+    punkteZeigen(stand);
+    PB1->zeigen(bild);
+
+    if (animiertesBild_) {
+        animiertesBild_ = false;
+        animationsPause();
+    }
+}
+
+void Tnmurvo::punkteZeigen(const Punktestand& stand) {
+    for (int k = 1; k <= meisteSpieler; ++k) {
+        if (stand.balken) {
+            // A cell of 4 to 6 balls counts fully but shows three, so a share can pass 100.
+            balken_[k]->setValue(std::min((*stand.balken)[k], 100));
+        }
+        beschriftungen_[k]->setText(stand.beschriftung[k]);
+        beschriftungen_[k]->adjustSize();
+    }
+}
+
+// An animated step stays on screen for animationstakt ms, while window events are processed.
+void Tnmurvo::animationsPause() {
+    QEventLoop schleife;
+    pause_ = &schleife;
+    QTimer::singleShot(animationstakt, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    pause_ = nullptr;
+}
+
+void Tnmurvo::meldung(const std::string& text) {
+    if (verwerfen_) {
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Folvarix"), QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    offeneMeldung_ = &box;
+    box.exec();
+    offeneMeldung_ = nullptr;
+    // Under a bare X server the window is not active again by itself; Escape must reach it.
+    activateWindow();
+}
+
+void Tnmurvo::ereignisse() {
+    if (verwerfen_) {
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool Tnmurvo::animation() {
+    animiertesBild_ = !verwerfen_ && CB8->isChecked();
+    return animiertesBild_;
+}
+
+bool Tnmurvo::computergegner() {
+    return !verwerfen_ && CB9->isChecked();
+}
+
+} // namespace folvarix

@@ -1,0 +1,143 @@
+// The main window: every control, the handlers that bind them to the game, and the host operations.
+#pragma once
+
+#include "brettansicht.h"
+#include "host.h"
+#include "spiel.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QMenuBar;
+class QMessageBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace folvarix {
+
+class SpinEdit;
+
+// The board area: shows the picture that zeichnen made, and reports paints and presses.
+class Malflaeche : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Malflaeche(QWidget* eltern);
+
+    // Puts a finished picture on screen at once (a synchronous repaint).
+    void zeigen(const QImage& bild);
+
+signals:
+    void gemalt();                   // a paint request from the window system
+    void gedrueckt(QPoint position); // a press of any mouse button
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+    void mousePressEvent(QMouseEvent* ereignis) override;
+
+private:
+    QImage bild_;
+    bool kopieren_ = false; // the repaint only copies the picture that zeichnen has just made
+};
+
+class Tnmurvo : public QMainWindow, public Host {
+    Q_OBJECT
+
+public:
+    // How long each animated redraw inside a cascade stays on screen at least.
+    static constexpr int animationstakt = 40; // ms
+
+    explicit Tnmurvo(QWidget* eltern = nullptr);
+    ~Tnmurvo() override;
+
+    // Controls, named as on the form.
+    QWidget* P5 = nullptr;
+    QFrame* murvo = nullptr;
+    QPushButton* D3 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QFrame* Panel15 = nullptr;
+    QLabel* L2 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* L4 = nullptr;
+    QLabel* L5 = nullptr;
+    QLabel* L6 = nullptr;
+    QLabel* L7 = nullptr;
+    QLabel* L8 = nullptr;
+    QLabel* Panel16 = nullptr;
+    QProgressBar* Pr1 = nullptr;
+    QProgressBar* Pr2 = nullptr;
+    QProgressBar* Pr3 = nullptr;
+    QProgressBar* Pr4 = nullptr;
+    QProgressBar* Pr5 = nullptr;
+    QProgressBar* Pr6 = nullptr;
+    QCheckBox* CB8 = nullptr;
+    QCheckBox* CB9 = nullptr;
+    QWidget* P7 = nullptr;
+    Malflaeche* PB1 = nullptr;
+    QLabel* L1 = nullptr;
+    QLabel* L0 = nullptr;
+    SpinEdit* r4 = nullptr;
+    SpinEdit* r5 = nullptr;
+    QMenuBar* MM1 = nullptr;
+    QAction* M11 = nullptr;
+
+    // Handlers.
+    void S3Click();
+    void FormCreate();
+    void TrackBar4Change(int wert);
+    void TrackBar5Change(int wert);
+    void Button3click();
+    void PB1Paint();
+    void PB1MouseDown(QPoint position);
+
+    // Host operations.
+    void zeichnen() override;
+    void meldung(const std::string& text) override;
+    void ereignisse() override;
+    bool animation() override;
+    bool computergegner() override;
+
+    const Spiel& spiel() const { return *spiel_; }
+    Spiel& spiel() { return *spiel_; }
+    bool zugLaeuft() const { return zugLaeuft_; }
+    // The score controls of player k, 1 to 6.
+    QLabel* beschriftung(int k) const { return beschriftungen_.at(k); }
+    QProgressBar* balken(int k) const { return balken_.at(k); }
+
+protected:
+    void closeEvent(QCloseEvent* ereignis) override;
+
+private:
+    void linkeLeisteBauen();
+    void spielstandBauen();
+    void brettBauen();
+    void menueBauen();
+    void punkteZeigen(const Punktestand& stand);
+    void animationsPause();
+    void zugVerwerfen();
+    void nachDemZug();
+
+    std::optional<Spiel> spiel_;
+    std::array<QLabel*, 7> beschriftungen_{};
+    std::array<QProgressBar*, 7> balken_{};
+
+    // A move is running (ziehen has not returned); window events arrive inside it.
+    bool zugLaeuft_ = false;
+    // The running move is discarded: it finishes at once and unseen.
+    bool verwerfen_ = false;
+    bool neuesSpielDanach_ = false;
+    bool schliessenDanach_ = false;
+    bool animiertesBild_ = false; // the next zeichnen is an animated step of a cascade
+    QPointer<QMessageBox> offeneMeldung_;
+    QEventLoop* pause_ = nullptr;
+};
+
+} // namespace folvarix
