@@ -2,6 +2,7 @@
 #include "brettansicht.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace folvarix {
@@ -31,19 +32,51 @@ int glyphe(QPainter& maler, int x0, int y0, const std::array<Kugelbox, N>& kugel
     return static_cast<int>(N);
 }
 
-// Draws the glyph for a ball count and returns how many balls it shows.
-int kugelglyphe(QPainter& maler, int x0, int y0, int anzahl) {
-    if (anzahl == 1) {
-        return glyphe(maler, x0, y0, eineKugel);
+// How many balls the glyph for a ball count shows: 0, or 7 to 9 balls show none.
+int glyphenart(int anzahl) {
+    if (anzahl >= 1 && anzahl <= 6) {
+        return std::min(anzahl, 3);
     }
-    if (anzahl == 2) {
-        return glyphe(maler, x0, y0, zweiKugeln);
-    }
-    if (anzahl >= 3 && anzahl <= 6) {
-        return glyphe(maler, x0, y0, dreiKugeln);
-    }
-    return 0; // 0, or 7 to 9: nothing is drawn
+    return 0;
 }
+
+// Draws the glyph showing 1, 2 or 3 balls for a square at (x0, y0).
+void kugelglyphe(QPainter& maler, int x0, int y0, int art) {
+    if (art == 1) {
+        glyphe(maler, x0, y0, eineKugel);
+    } else if (art == 2) {
+        glyphe(maler, x0, y0, zweiKugeln);
+    } else {
+        glyphe(maler, x0, y0, dreiKugeln);
+    }
+}
+
+const QColor aqua(0, 255, 255);
+constexpr int innen = zellabstand - 1; // the inside of a square, within its outline
+
+// Within one drawing, all squares with the same fill, ball colour and glyph look alike inside
+// their outlines, and every ball lies inside. So each such inside is drawn once into a tile and
+// copied onto its squares: a handful of glyphs drawn instead of up to 675 balls. The tiles live
+// for one drawing only.
+class Kacheln {
+public:
+    const QImage& kachel(bool amZug, int eigner, int art) {
+        QImage& k = kacheln_[amZug ? 1 : 0][eigner][art - 1];
+        if (k.isNull()) {
+            k = QImage(innen, innen, QImage::Format_RGB32);
+            k.fill(amZug ? aqua : QColor(Qt::white));
+            QPainter maler(&k);
+            maler.setRenderHint(QPainter::Antialiasing, false);
+            maler.setPen(QPen(Qt::black, 1));
+            maler.setBrush(farben[eigner]);
+            kugelglyphe(maler, -1, -1, art); // the tile starts inside the outline
+        }
+        return k;
+    }
+
+private:
+    std::array<std::array<std::array<QImage, 3>, farben.size()>, 2> kacheln_;
+};
 
 } // namespace
 
@@ -61,12 +94,13 @@ Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld,
     for (int spalte = 1; spalte <= groesse; ++spalte) {
         for (int zeile = 1; zeile <= groesse; ++zeile) {
             const bool amZug = besitzer(feld[spalte][zeile]) == spieler;
-            maler.setBrush(amZug ? QColor(0, 255, 255) : QColor(Qt::white));
+            maler.setBrush(amZug ? aqua : QColor(Qt::white));
             maler.drawRect(x0(spalte), y0(zeile), zellabstand, zellabstand);
         }
     }
 
     // Balls: every ball counts for its owner, but a glyph shows at most three.
+    Kacheln kacheln;
     for (int spalte = 1; spalte <= groesse; ++spalte) {
         for (int zeile = 1; zeile <= groesse; ++zeile) {
             const Zellcode code = feld[spalte][zeile];
@@ -76,9 +110,11 @@ Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld,
                 continue;
             }
             stand.kugeln[eigner] += anzahl;
-            if (anzahl >= 1 && anzahl <= 6 && eigner < static_cast<int>(farben.size())) {
-                maler.setBrush(farben[eigner]);
-                stand.gesamt += kugelglyphe(maler, x0(spalte), y0(zeile), anzahl);
+            const int art = glyphenart(anzahl);
+            if (art > 0 && eigner < static_cast<int>(farben.size())) {
+                const bool amZug = eigner == spieler;
+                maler.drawImage(x0(spalte) + 1, y0(zeile) + 1, kacheln.kachel(amZug, eigner, art));
+                stand.gesamt += art;
             }
         }
     }

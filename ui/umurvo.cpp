@@ -99,8 +99,14 @@ Malflaeche::Malflaeche(QWidget* eltern) : QWidget(eltern) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Malflaeche::zeigen(const QImage& bild) {
-    bild_ = bild;
+QImage& Malflaeche::leinwand() {
+    if (bild_.size() != size()) {
+        bild_ = QImage(size(), QImage::Format_RGB32);
+    }
+    return bild_;
+}
+
+void Malflaeche::zeigen() {
     if (!kopieren_) {
         kopieren_ = true;
         repaint();
@@ -143,6 +149,7 @@ Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
 
     // The window cannot be resized: its size follows the fixed client area and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    benennen();
 
     FormCreate();
 
@@ -245,6 +252,24 @@ void Tnmurvo::brettBauen() {
     faerben(P7, Qt::white);
     PB1 = new Malflaeche(P7);
     PB1->setGeometry(0, 0, 752, 673);
+}
+
+// The controls carry their form names as object names, for tests and tools that look them up.
+void Tnmurvo::benennen() {
+    const std::pair<QObject*, const char*> namen[] = {
+        {P5, "P5"},           {murvo, "murvo"}, {D3, "D3"},         {Memo2, "Memo2"},
+        {Panel15, "Panel15"}, {L2, "L2"},       {Image2, "Image2"}, {L4, "L4"},
+        {L5, "L5"},           {L6, "L6"},       {L7, "L7"},         {L8, "L8"},
+        {Panel16, "Panel16"}, {Pr1, "Pr1"},     {Pr2, "Pr2"},       {Pr3, "Pr3"},
+        {Pr4, "Pr4"},         {Pr5, "Pr5"},     {Pr6, "Pr6"},       {CB8, "CB8"},
+        {CB9, "CB9"},         {P7, "P7"},       {PB1, "PB1"},       {L1, "L1"},
+        {L0, "L0"},           {r4, "r4"},       {r5, "r5"},         {MM1, "MM1"},
+        {M11, "M11"},
+    };
+    for (const auto& [objekt, name] : namen) {
+        objekt->setObjectName(QString::fromLatin1(name));
+    }
+    setObjectName(QStringLiteral("nmurvo"));
 }
 
 void Tnmurvo::menueBauen() {
@@ -351,7 +376,7 @@ void Tnmurvo::zeichnen() {
     if (verwerfen_) {
         return;
     }
-    QImage bild(PB1->size(), QImage::Format_RGB32);
+    QImage& bild = PB1->leinwand();
     bild.fill(Qt::white);
     Punktestand stand;
     {
@@ -361,7 +386,7 @@ void Tnmurvo::zeichnen() {
                            spiel_->spieler(), palette().color(QPalette::WindowText));
     }
     punkteZeigen(stand);
-    PB1->zeigen(bild);
+    PB1->zeigen();
 
     if (animiertesBild_) {
         animiertesBild_ = false;

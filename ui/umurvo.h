@@ -32,8 +32,11 @@ class Malflaeche : public QWidget {
 public:
     explicit Malflaeche(QWidget* eltern);
 
-    // Puts a finished picture on screen at once (a synchronous repaint).
-    void zeigen(const QImage& bild);
+    // The picture zeichnen draws into: one buffer of the board area's size, kept between calls
+    // so that a redraw costs no fresh allocation; zeichnen makes it all white first every time.
+    QImage& leinwand();
+    // Puts the finished picture on screen at once (a synchronous repaint).
+    void zeigen();
 
 signals:
     void gemalt();                   // a paint request from the window system
@@ -120,6 +123,7 @@ private:
     void spielstandBauen();
     void brettBauen();
     void menueBauen();
+    void benennen();
     void punkteZeigen(const Punktestand& stand);
     void animationsPause();
     void zugVerwerfen();

@@ -147,6 +147,50 @@ private slots:
         QCOMPARE(b.stand.kugeln[code / 10], code % 10);
     }
 
+    // Every glyph, on both square fills and in every colour, matches the glyph table drawn ball
+    // by ball straight onto the picture: no pixel differs anywhere on the board.
+    void glyphsMatchTheTableDrawnBallByBall() {
+        Feld feld{};
+        int zeile = 1;
+        for (int eigner = 1; eigner <= 6; ++eigner) {
+            for (int b = 1; b <= 3; ++b) {
+                feld[b][zeile] = eigner * 10 + b; // on white: player 2 is to move
+                feld[b + 3][zeile] = 20 + b;      // on aqua
+            }
+            ++zeile;
+        }
+        const Bild b(feld, 15, 2);
+
+        QImage referenz(W, H, QImage::Format_RGB32);
+        referenz.fill(Qt::white);
+        QPainter maler(&referenz);
+        maler.setPen(QPen(Qt::black, 1));
+        const QRect tabelle[4][3] = {{},
+                                     {{10, 10, 21, 21}},
+                                     {{4, 4, 21, 21}, {16, 16, 21, 21}},
+                                     {{10, 3, 21, 21}, {3, 17, 19, 21}, {17, 17, 21, 21}}};
+        for (int c = 1; c <= 15; ++c) {
+            for (int r = 1; r <= 15; ++r) {
+                const QPoint e = ecke(c, r);
+                maler.setBrush(feld[c][r] / 10 == 2 ? aqua : weiss);
+                maler.drawRect(e.x(), e.y(), 40, 40);
+            }
+        }
+        for (int c = 1; c <= 15; ++c) {
+            for (int r = 1; r <= 15; ++r) {
+                const int anzahl = feld[c][r] % 10;
+                maler.setBrush(farben[feld[c][r] / 10]);
+                for (int i = 0; i < anzahl; ++i) {
+                    const QRect k = tabelle[anzahl][i].translated(ecke(c, r));
+                    maler.drawEllipse(k.x(), k.y(), k.width() - 1, k.height() - 1);
+                }
+            }
+        }
+        maler.end();
+        const QRect brett(76, 36, 601, 601);
+        QCOMPARE(b.bild.copy(brett), referenz.copy(brett));
+    }
+
     void ballOutlinesLieOnTheBoxEdges() {
         Feld feld{};
         feld[1][1] = 11; // box (10, 10) of 21 x 21: the outline touches x 10 and x 30 at mid-height

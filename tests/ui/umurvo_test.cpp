@@ -268,6 +268,10 @@ private slots:
         QCOMPARE(w.Pr1->value(), 50);
         QTest::mouseClick(w.D3, Qt::LeftButton);
         QVERIFY(brettLeer(w.spiel()));
+        // The picture starts white at every redraw: no ball of the old game is left on it.
+        const QImage bild = w.PB1->grab().toImage();
+        QCOMPARE(bild.pixelColor(zelle(1, 1)), QColor(Qt::white));
+        QCOMPARE(bild.pixelColor(zelle(5, 5)), QColor(Qt::white));
         QCOMPARE(w.L2->text(), QString("---"));
         QCOMPARE(w.Pr1->value(), 50);
         QCOMPARE(w.Pr2->value(), 50);
