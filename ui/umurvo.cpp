@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -21,6 +22,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+// The icon lives in this library's resources; a static library must register them itself.
+static void symbolLaden() {
+    Q_INIT_RESOURCE(folvarix);
+}
 
 namespace folvarix {
 
@@ -132,6 +138,8 @@ void Malflaeche::mousePressEvent(QMouseEvent* ereignis) {
 
 Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
     setWindowTitle(QStringLiteral("Folvarix"));
+    symbolLaden();
+    setWindowIcon(QIcon(QStringLiteral(":/folvarix.png")));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(schrift("MS Sans Serif", 8));

@@ -100,6 +100,7 @@ private slots:
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(w.windowFlags() & Qt::WindowSystemMenuHint);
+        QCOMPARE(w.windowIcon().pixmap(64, 64).size(), QSize(64, 64)); // the star
 
         QCOMPARE(w.r4->minimum(), 5);
         QCOMPARE(w.r4->maximum(), 15);
