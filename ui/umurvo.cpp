@@ -85,18 +85,6 @@ const char* const regeln[] = {
     "gegnerische zu löschen!",
 };
 
-// Sets a flag for the lifetime of a scope, also when an exception leaves it.
-class Solange {
-public:
-    explicit Solange(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Solange() { flag_ = false; }
-    Solange(const Solange&) = delete;
-    Solange& operator=(const Solange&) = delete;
-
-private:
-    bool& flag_;
-};
-
 } // namespace
 
 // ---- the board area -----------------------------------------------------------------------
@@ -334,9 +322,12 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
     }
     const auto [spalte, zeile] =
         feldbestimmen(position.x(), position.y(), PB1->width(), PB1->height(), spiel_->groesse());
-    {
-        const Solange laeuft(zugLaeuft_);
+    zugLaeuft_ = true;
+    try {
         spiel_->ziehen(spalte, zeile);
+    } catch (...) {
+        zugBeenden(); // the error is shown, and the next press starts an ordinary move
+        throw;
     }
     nachDemZug();
 }
@@ -352,15 +343,23 @@ void Tnmurvo::zugVerwerfen() {
     }
 }
 
-void Tnmurvo::nachDemZug() {
+void Tnmurvo::zugBeenden() {
+    zugLaeuft_ = false;
     verwerfen_ = false;
     animiertesBild_ = false;
-    if (schliessenDanach_) {
+    neuesSpielDanach_ = false;
+    schliessenDanach_ = false;
+}
+
+// What was asked for during the move happens now: a close, or a new game with the values the
+// spin edits show at this moment.
+void Tnmurvo::nachDemZug() {
+    const bool schliessen = schliessenDanach_;
+    const bool neuesSpiel = neuesSpielDanach_;
+    zugBeenden();
+    if (schliessen) {
         close();
-        return;
-    }
-    if (neuesSpielDanach_) {
-        neuesSpielDanach_ = false;
+    } else if (neuesSpiel) {
         spiel_->setzeGroesse(r4->value());
         spiel_->setzeSpielerzahl(r5->value());
         spiel_->neuesspiel(uhr());

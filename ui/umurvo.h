@@ -127,6 +127,7 @@ private:
     void punkteZeigen(const Punktestand& stand);
     void animationsPause();
     void zugVerwerfen();
+    void zugBeenden();
     void nachDemZug();
 
     std::optional<Spiel> spiel_;

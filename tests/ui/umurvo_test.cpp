@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <utility>
 
 using namespace folvarix;
 
@@ -420,6 +421,34 @@ private slots:
         zeigen(w);
         QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
         QCOMPARE(w.spiel().feld(1, 1), 11);
+    }
+
+    void anErrorInsideAMoveLeavesTheNextMoveOrdinary() {
+        struct Werfend : Tnmurvo {
+            bool werfen = true;
+            void ereignisse() override {
+                Tnmurvo::ereignisse(); // "Neues Spiel" is clicked in here, then the move fails
+                if (std::exchange(werfen, false)) {
+                    throw std::runtime_error("Fehler im Zug");
+                }
+            }
+        } w;
+        zeigen(w);
+        Meldungen meldungen;
+        w.r4->setValue(5);
+        w.spiel().setzeFeld(1, 1, 12);
+        QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.D3, Qt::LeftButton); });
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QTRY_COMPARE(meldungen.gesehen.size(), 1);
+        QCOMPARE(meldungen.gesehen[0].text, QString("Fehler im Zug"));
+        QVERIFY(!w.zugLaeuft());
+
+        // The failed move's request for a new game is dropped with it; the next move is drawn
+        // and keeps its ball.
+        QCOMPARE(w.spiel().feld(1, 1), 13);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 100, 236 + 100));
+        QCOMPARE(w.spiel().feld(3, 3), 11);
+        QCOMPARE(w.L2->text(), QString("4"));
     }
 
     // ---- input while a move runs ------------------------------------------------------------
