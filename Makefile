@@ -28,6 +28,7 @@ test: build
 bench: build
 	@$(BUILD)/folvarix-bench
 	@$(BUILD)/folvarix-replay --bench
+	@bench/startup $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -90,13 +90,21 @@ Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld,
     maler.setRenderHint(QPainter::Antialiasing, false);
     maler.setPen(QPen(Qt::black, 1));
 
-    // Squares: the cells of the player to move are aqua.
+    // Squares: 41 x 41 px each, sharing their 1-px black outlines; the inside is aqua for the
+    // cells of the player to move and white for all others. Filled as insides and grid lines,
+    // which gives the same pixels as one outlined rectangle per cell at a fraction of the cost.
+    const int seite = zellabstand * groesse + 1;
+    maler.fillRect(u.links, u.oben, seite, seite, Qt::white);
     for (int spalte = 1; spalte <= groesse; ++spalte) {
         for (int zeile = 1; zeile <= groesse; ++zeile) {
-            const bool amZug = besitzer(feld[spalte][zeile]) == spieler;
-            maler.setBrush(amZug ? aqua : QColor(Qt::white));
-            maler.drawRect(x0(spalte), y0(zeile), zellabstand, zellabstand);
+            if (besitzer(feld[spalte][zeile]) == spieler) {
+                maler.fillRect(x0(spalte) + 1, y0(zeile) + 1, innen, innen, aqua);
+            }
         }
+    }
+    for (int k = 0; k <= groesse; ++k) {
+        maler.fillRect(u.links + zellabstand * k, u.oben, 1, seite, Qt::black);
+        maler.fillRect(u.links, u.oben + zellabstand * k, seite, 1, Qt::black);
     }
 
     // Balls: every ball counts for its owner, but a glyph shows at most three.

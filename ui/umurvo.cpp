@@ -93,29 +93,16 @@ Malflaeche::Malflaeche(QWidget* eltern) : QWidget(eltern) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QImage& Malflaeche::leinwand() {
-    if (bild_.size() != size()) {
-        bild_ = QImage(size(), QImage::Format_RGB32);
-    }
-    return bild_;
-}
-
-void Malflaeche::zeigen() {
-    if (!kopieren_) {
-        kopieren_ = true;
-        repaint();
-        kopieren_ = false;
-    }
-}
-
 void Malflaeche::paintEvent(QPaintEvent*) {
-    if (!kopieren_) {
-        // A paint request from the window system: zeichnen makes a fresh picture first.
-        kopieren_ = true;
+    QPainter maler(this);
+    maler_ = &maler;
+    try {
         emit gemalt();
-        kopieren_ = false;
+    } catch (...) {
+        maler_ = nullptr;
+        throw;
     }
-    QPainter(this).drawImage(0, 0, bild_);
+    maler_ = nullptr;
 }
 
 void Malflaeche::mousePressEvent(QMouseEvent* ereignis) {
@@ -383,21 +370,31 @@ void Tnmurvo::zeichnen() {
     if (verwerfen_) {
         return;
     }
-    QImage& bild = PB1->leinwand();
-    bild.fill(Qt::white);
-    Punktestand stand;
-    {
-        QPainter maler(&bild);
-        maler.setFont(schrift("Verdana", 10));
-        stand = brettmalen(maler, bild.width(), bild.height(), spiel_->feld(), spiel_->groesse(),
-                           spiel_->spieler(), palette().color(QPalette::WindowText));
+    if (QPainter* maler = PB1->maler()) {
+        bildMalen(*maler); // called by PB1Paint, inside the board area's paint event
+        return;
     }
-    punkteZeigen(stand);
-    PB1->zeigen();
+    // Paint the board area now, through PB1Paint; the picture is on screen when this returns.
+    bildBestellt_ = true;
+    PB1->repaint();
+    bildBestellt_ = false;
+    punkteZeigen(stand_);
 
     if (animiertesBild_) {
         animiertesBild_ = false;
         animationsPause();
+    }
+}
+
+void Tnmurvo::bildMalen(QPainter& maler) {
+    maler.fillRect(PB1->rect(), Qt::white);
+    maler.setFont(schrift("Verdana", 10));
+    stand_ = brettmalen(maler, PB1->width(), PB1->height(), spiel_->feld(), spiel_->groesse(),
+                        spiel_->spieler(), palette().color(QPalette::WindowText));
+    if (!bildBestellt_) {
+        // A repaint the window system asked for: the score controls follow right after it.
+        QMetaObject::invokeMethod(
+            this, [this] { punkteZeigen(stand_); }, Qt::QueuedConnection);
     }
 }
 

@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QMenuBar;
 class QMessageBox;
+class QPainter;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -25,21 +26,20 @@ namespace folvarix {
 
 class SpinEdit;
 
-// The board area: shows the picture that zeichnen made, and reports paints and presses.
+// The board area. It paints the board with the painter of its own paint event: Qt paints widgets
+// into the window's off-screen back buffer and puts that on screen in one piece, so the board is
+// never seen half drawn, and no second picture of the area is kept.
 class Malflaeche : public QWidget {
     Q_OBJECT
 
 public:
     explicit Malflaeche(QWidget* eltern);
 
-    // The picture zeichnen draws into: one buffer of the board area's size, kept between calls
-    // so that a redraw costs no fresh allocation; zeichnen makes it all white first every time.
-    QImage& leinwand();
-    // Puts the finished picture on screen at once (a synchronous repaint).
-    void zeigen();
+    // The painter of the paint event under way, or none outside one.
+    QPainter* maler() const { return maler_; }
 
 signals:
-    void gemalt();                   // a paint request from the window system
+    void gemalt();                   // a paint request, from zeichnen or the window system
     void gedrueckt(QPoint position); // a press of any mouse button
 
 protected:
@@ -47,8 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent* ereignis) override;
 
 private:
-    QImage bild_;
-    bool kopieren_ = false; // the repaint only copies the picture that zeichnen has just made
+    QPainter* maler_ = nullptr;
 };
 
 class Tnmurvo : public QMainWindow, public Host {
@@ -124,6 +123,7 @@ private:
     void brettBauen();
     void menueBauen();
     void benennen();
+    void bildMalen(QPainter& maler);
     void punkteZeigen(const Punktestand& stand);
     void animationsPause();
     void zugVerwerfen();
@@ -141,6 +141,8 @@ private:
     bool neuesSpielDanach_ = false;
     bool schliessenDanach_ = false;
     bool animiertesBild_ = false; // the next zeichnen is an animated step of a cascade
+    bool bildBestellt_ = false;   // zeichnen is repainting the board area itself
+    Punktestand stand_;           // the figures of the last picture, for the score controls
     QPointer<QMessageBox> offeneMeldung_;
     QEventLoop* pause_ = nullptr;
 };

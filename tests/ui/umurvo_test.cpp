@@ -185,7 +185,7 @@ private slots:
         zeigen(w);
         for (int k = 1; k <= 6; ++k) {
             QCOMPARE(w.beschriftung(k)->pos(), QPoint(40, 31 + 27 * (k - 1)));
-            QCOMPARE(w.beschriftung(k)->text(), QString("---")); // the first paint set them
+            QTRY_COMPARE(w.beschriftung(k)->text(), QString("---")); // set with the first paint
         }
     }
 
