@@ -72,9 +72,18 @@ void randvoll(Spiel& spiel) {
     }
 }
 
-// The press position of cell (c, r) on the 15 x 15 board.
-QPoint zelle(int spalte, int zeile) {
-    return {76 + 40 * (spalte - 1) + 20, 36 + 40 * (zeile - 1) + 20};
+// The press position in the middle of cell (c, r) on a board of the given size.
+QPoint zelle(int spalte, int zeile, int groesse = 15) {
+    const Ursprung u = brettursprung(752, 673, groesse);
+    return {u.links + 40 * (spalte - 1) + 20, u.oben + 40 * (zeile - 1) + 20};
+}
+
+// A board of the given size, every cell one ball below capacity, "Animation" ticked: a press on
+// the top-left corner starts a long animated cascade that ends with player 1 owning the board.
+void langeKaskade(Tnmurvo& w, int groesse) {
+    w.r4->setValue(groesse);
+    randvoll(w.spiel());
+    w.CB8->setChecked(true);
 }
 
 void zeigen(Tnmurvo& w) {
@@ -392,7 +401,7 @@ private slots:
         w.spiel().setzeFeld(2, 1, 11);
         w.spiel().setzeZuege(10);
         // Player 1 adds to (2, 1); player 2's corner spreads onto it, and it spreads in turn.
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 60, 236 + 20));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(2, 1, 5));
         QStringList texte;
         for (const auto& box : meldungen.gesehen) {
             texte << box.text;
@@ -438,7 +447,7 @@ private slots:
         w.r4->setValue(5);
         w.spiel().setzeFeld(1, 1, 12);
         QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.D3, Qt::LeftButton); });
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1, 5));
         QTRY_COMPARE(meldungen.gesehen.size(), 1);
         QCOMPARE(meldungen.gesehen[0].text, QString("Fehler im Zug"));
         QVERIFY(!w.zugLaeuft());
@@ -446,7 +455,7 @@ private slots:
         // The failed move's request for a new game is dropped with it; the next move is drawn
         // and keeps its ball.
         QCOMPARE(w.spiel().feld(1, 1), 13);
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 100, 236 + 100));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(3, 3, 5));
         QCOMPARE(w.spiel().feld(3, 3), 11);
         QCOMPARE(w.L2->text(), QString("4"));
     }
@@ -457,15 +466,13 @@ private slots:
         Tnmurvo w;
         zeigen(w);
         Meldungen meldungen; // the cascade wins the board
-        w.r4->setValue(5);
-        randvoll(w.spiel());
-        w.CB8->setChecked(true);
+        langeKaskade(w, 5);
         bool imZug = false;
         QTimer::singleShot(0, &w, [&] {
             imZug = w.zugLaeuft();
-            QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 100, 236 + 100));
+            QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(3, 3, 5));
         });
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1, 5));
         QVERIFY(imZug);
         QCOMPARE(w.spiel().zuege(), 1);
         QVERIFY(!w.zugLaeuft());
@@ -482,10 +489,8 @@ private slots:
         Tnmurvo w;
         zeigen(w);
         Meldungen meldungen;
-        w.r4->setValue(6);
-        randvoll(w.spiel());
+        langeKaskade(w, 6);
         w.spiel().setzeZuege(20); // every evaluation could announce something
-        w.CB8->setChecked(true);
         w.CB9->setChecked(true);
         QTimer::singleShot(0, &w, [&] {
             QVERIFY(w.zugLaeuft());
@@ -497,7 +502,7 @@ private slots:
                 w.r5->stepDown();
             }
         });
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(236 + 20, 196 + 20));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1, 6));
         QVERIFY(!w.zugLaeuft());
         QVERIFY(brettLeer(w.spiel()));
         QCOMPARE(w.spiel().spieler(), 1);
@@ -509,7 +514,7 @@ private slots:
 
         // The next move is an ordinary one again, animated with its pauses.
         w.CB9->setChecked(false);
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(376 - 20 * (wie == 1), 316));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(3, 3, w.spiel().groesse()));
         QCOMPARE(w.spiel().zuege(), 1);
     }
 
@@ -517,14 +522,12 @@ private slots:
         Tnmurvo w;
         zeigen(w);
         Meldungen meldungen; // the cascade wins the board
-        w.r4->setValue(5);
-        randvoll(w.spiel());
-        w.CB8->setChecked(true);
+        langeKaskade(w, 5);
         // The first timer fires at the cascade's first event processing, the second in the
         // pause that follows its first animated redraw.
         QTimer::singleShot(0, &w,
                            [&] { QTimer::singleShot(0, &w, [&] { w.CB8->setChecked(false); }); });
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1, 5));
         QCOMPARE(w.spiel().zuege(), 1);
         QVERIFY(besitzer(w.spiel().feld(5, 5)) == 1);
     }
@@ -533,12 +536,10 @@ private slots:
         Tnmurvo w;
         zeigen(w);
         Meldungen meldungen;
-        w.r4->setValue(5);
-        randvoll(w.spiel());
+        langeKaskade(w, 5);
         w.spiel().setzeZuege(20);
-        w.CB8->setChecked(true);
         QTimer::singleShot(0, &w, [&] { w.close(); });
-        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, QPoint(276 + 20, 236 + 20));
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1, 5));
         QVERIFY(!w.isVisible());
         QVERIFY(meldungen.gesehen.isEmpty());
     }
