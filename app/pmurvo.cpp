@@ -2,12 +2,11 @@
 #include "anwendung.h"
 #include "umurvo.h"
 
-#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char** argv) {
+    folvarix::Anwendung::ohneSkalierung();
     folvarix::Anwendung anwendung(argc, argv);
-    anwendung.setWindowIcon(QIcon(QStringLiteral(":/folvarix.png")));
 
     folvarix::Tnmurvo nmurvo;
     nmurvo.adjustSize();

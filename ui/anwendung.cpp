@@ -3,10 +3,26 @@
 #include <QMessageBox>
 #include <exception>
 
+// A static library registers its resources itself.
+static void symbolRegistrieren() {
+    Q_INIT_RESOURCE(folvarix);
+}
+
 namespace folvarix {
+
+QIcon programmsymbol() {
+    static const bool registriert = (symbolRegistrieren(), true);
+    (void)registriert;
+    return QIcon(QStringLiteral(":/folvarix.png"));
+}
+
+void Anwendung::ohneSkalierung() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
 
 Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Folvarix"));
+    setWindowIcon(programmsymbol());
 }
 
 bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis) {

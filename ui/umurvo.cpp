@@ -1,6 +1,7 @@
 // The main window: layout in pixels, the handlers, and the engine's host operations.
 #include "umurvo.h"
 
+#include "anwendung.h"
 #include "spinedit.h"
 
 #include <QAction>
@@ -22,11 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-
-// The icon lives in this library's resources; a static library must register them itself.
-static void symbolLaden() {
-    Q_INIT_RESOURCE(folvarix);
-}
+#include <QtMath>
 
 namespace folvarix {
 
@@ -35,8 +32,12 @@ namespace {
 const QColor hellgrau(240, 240, 240);
 
 // Verdana and MS Sans Serif are Windows faces; elsewhere the nearest sans-serif face stands in.
+// The layout was made at 96 dpi and is used in pixels whatever the screen's dpi, so a size in
+// points is fixed as the pixel height it has at 96 dpi (9 pt: 12 px).
 QFont schrift(const char* name, int punkte, bool fett = false) {
-    QFont f(QString::fromLatin1(name), punkte, fett ? QFont::Bold : QFont::Normal);
+    QFont f(QString::fromLatin1(name));
+    f.setPixelSize(qRound(punkte * 96.0 / 72.0));
+    f.setWeight(fett ? QFont::Bold : QFont::Normal);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
@@ -106,15 +107,16 @@ void Malflaeche::paintEvent(QPaintEvent*) {
 }
 
 void Malflaeche::mousePressEvent(QMouseEvent* ereignis) {
-    emit gedrueckt(ereignis->position().toPoint());
+    // The pixel under the press: fractions are discarded, not rounded to the next pixel.
+    const QPointF p = ereignis->position();
+    emit gedrueckt(QPoint(qFloor(p.x()), qFloor(p.y())));
 }
 
 // ---- the window ---------------------------------------------------------------------------
 
 Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
     setWindowTitle(QStringLiteral("Folvarix"));
-    symbolLaden();
-    setWindowIcon(QIcon(QStringLiteral(":/folvarix.png")));
+    setWindowIcon(programmsymbol());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(schrift("MS Sans Serif", 8));
@@ -158,6 +160,7 @@ void Tnmurvo::linkeLeisteBauen() {
     D3 = new QPushButton(QStringLiteral("Neues Spiel"), murvo);
     D3->setGeometry(32, 28, 121, 25);
     D3->setFont(schrift("Verdana", 9));
+    D3->setAutoDefault(true); // Enter clicks it while it has the focus, as Space does
 
     L1 = textlabel(murvo, 32, 76, QStringLiteral("Spielfeld"));
     r4 = new SpinEdit(kleinsteGroesse, groessteGroesse, groessteGroesse, murvo);
@@ -313,7 +316,13 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
     try {
         spiel_->ziehen(spalte, zeile);
     } catch (...) {
-        zugBeenden(); // the error is shown, and the next press starts an ordinary move
+        // The error is shown and the next press starts an ordinary move; a close asked for
+        // during the move still happens.
+        const bool schliessen = schliessenDanach_;
+        zugBeenden();
+        if (schliessen) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
         throw;
     }
     nachDemZug();

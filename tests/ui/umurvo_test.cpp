@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -125,6 +126,10 @@ private slots:
         QCOMPARE(w.D3->text(), QString("Neues Spiel"));
         QCOMPARE(w.L1->text(), QString("Spielfeld"));
         QCOMPARE(w.L0->text(), QString("Spieler"));
+        // Fonts keep their pixel heights at 96 dpi whatever the screen's dpi.
+        QCOMPARE(w.font().pixelSize(), 11);     // MS Sans Serif 8 pt
+        QCOMPARE(w.P5->font().pixelSize(), 12); // Verdana 9 pt
+        QCOMPARE(w.Memo2->font().pixelSize(), 11);
         QCOMPARE(w.Panel16->text(), QString("  Spielstand"));
         QVERIFY(w.Panel16->font().bold());
         QCOMPARE(w.Panel16->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -260,6 +265,32 @@ private slots:
         QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
         QCOMPARE(s.zuege(), 3);
         QCOMPARE(s.spieler(), 4);
+    }
+
+    void enterOrSpaceOnTheFocusedButtonStartsANewGame_data() {
+        QTest::addColumn<int>("taste");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void enterOrSpaceOnTheFocusedButtonStartsANewGame() {
+        QFETCH(int, taste);
+        Tnmurvo w;
+        zeigen(w);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
+        w.D3->setFocus();
+        QTest::keyClick(w.D3, Qt::Key(taste));
+        QVERIFY(brettLeer(w.spiel()));
+    }
+
+    void pressPositionsAreCutDownToTheirPixel() {
+        Tnmurvo w;
+        zeigen(w);
+        // 115.6 lies in the last pixel column of cell 1 (76 to 115), not in cell 2.
+        QMouseEvent druck(QEvent::MouseButtonPress, QPointF(115.6, 75.7),
+                          w.PB1->mapToGlobal(QPointF(115.6, 75.7)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w.PB1, &druck);
+        QCOMPARE(w.spiel().feld(1, 1), 11);
     }
 
     void barAboveHundredShowsFull() {
@@ -458,6 +489,22 @@ private slots:
         QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(3, 3, 5));
         QCOMPARE(w.spiel().feld(3, 3), 11);
         QCOMPARE(w.L2->text(), QString("4"));
+    }
+
+    void aCloseDuringAFailedMoveStillCloses() {
+        struct Werfend : Tnmurvo {
+            void ereignisse() override {
+                Tnmurvo::ereignisse(); // the close request arrives in here
+                throw std::runtime_error("Fehler im Zug");
+            }
+        } w;
+        zeigen(w);
+        Meldungen meldungen;
+        w.spiel().setzeFeld(1, 1, 12);
+        QTimer::singleShot(0, &w, [&] { w.close(); });
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
+        QTRY_COMPARE(meldungen.gesehen.size(), 1);
+        QTRY_VERIFY(!w.isVisible());
     }
 
     // ---- input while a move runs ------------------------------------------------------------
