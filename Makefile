@@ -18,9 +18,9 @@ build: configure
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display: Folvarix needs a graphical session; without one, run: xvfb-run $(BUILD)/folvarix"; \
-	  exit 1; \
+	else \
+	  $(BUILD)/folvarix; \
 	fi
-	@$(BUILD)/folvarix
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
