@@ -276,30 +276,32 @@ void Tnmurvo::S3Click() {
 }
 
 void Tnmurvo::Button3click() {
-    if (zugLaeuft_) {
-        neuesSpielDanach_ = true;
-        zugVerwerfen();
-        return;
+    if (!neuesSpielAufschieben()) {
+        spiel_->neuesspiel(uhr());
     }
-    spiel_->neuesspiel(uhr());
 }
 
 void Tnmurvo::TrackBar4Change(int wert) {
-    if (zugLaeuft_) {
-        neuesSpielDanach_ = true; // the new game takes the spin edits' values after the move
-        zugVerwerfen();
-        return;
+    if (!neuesSpielAufschieben()) {
+        spiel_->groesseAendern(wert, uhr());
     }
-    spiel_->groesseAendern(wert, uhr());
 }
 
 void Tnmurvo::TrackBar5Change(int wert) {
-    if (zugLaeuft_) {
-        neuesSpielDanach_ = true;
-        zugVerwerfen();
-        return;
+    if (!neuesSpielAufschieben()) {
+        spiel_->spielerzahlAendern(wert, uhr());
     }
-    spiel_->spielerzahlAendern(wert, uhr());
+}
+
+// A new game asked for while a move runs waits for the move's end, which comes at once since
+// the rest of the move runs unseen; it then takes the values the spin edits show (nachDemZug).
+bool Tnmurvo::neuesSpielAufschieben() {
+    if (!zugLaeuft_) {
+        return false;
+    }
+    neuesSpielDanach_ = true;
+    zugVerwerfen();
+    return true;
 }
 
 void Tnmurvo::PB1Paint() {

@@ -126,6 +126,7 @@ private:
     void bildMalen(QPainter& maler);
     void punkteZeigen(const Punktestand& stand);
     void animationsPause();
+    bool neuesSpielAufschieben();
     void zugVerwerfen();
     void zugBeenden();
     void nachDemZug();
