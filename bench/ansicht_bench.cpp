@@ -1,6 +1,7 @@
 // Window benchmarks on the offscreen platform: one complete redraw against its floor, a press to
 // the finished picture, and the pace of an animated cascade.
 #include "umurvo.h"
+#include "vollesbrett.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -22,19 +23,6 @@ public:
     }
     void meldung(const std::string&) override {}
 };
-
-// Every board cell one ball below its capacity, all player 1's.
-void randvoll(folvarix::Spiel& spiel) {
-    const int n = spiel.groesse();
-    for (int c = 1; c <= n; ++c) {
-        for (int r = 1; r <= n; ++r) {
-            const int raender = (c == 1 || c == n) + (r == 1 || r == n);
-            spiel.setzeFeld(c, r, 10 + 3 - raender);
-        }
-    }
-    spiel.setzeSpieler(1);
-    spiel.setzeZuege(0);
-}
 
 // One complete zeichnen of a board showing 675 balls: every cell a three-ball glyph, the owners
 // taking turns so that every colour and both square fills appear.
@@ -80,7 +68,7 @@ BENCHMARK(BM_Bildboden)->Unit(benchmark::kMicrosecond);
 void BM_Druck_bis_Bild(benchmark::State& state) {
     Messfenster w;
     for (auto _ : state) {
-        randvoll(w.spiel());
+        folvarix::vollesBrett(w.spiel());
         const auto anfang = std::chrono::steady_clock::now();
         w.PB1MouseDown(QPoint(96, 56));
         const auto ende = std::chrono::steady_clock::now();

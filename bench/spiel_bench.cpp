@@ -1,6 +1,7 @@
 // Engine benchmarks: the heaviest single move, and whole games against the computer.
 #include "selbstspiel.h"
 #include "spiel.h"
+#include "vollesbrett.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -21,26 +22,6 @@ public:
     bool computergegner() override { return false; }
 };
 
-// The balls a cell of an n x n board spreads at: its number of neighbours.
-int kapazitaet(int spalte, int zeile, int n) {
-    const int raender = (spalte == 1 || spalte == n ? 1 : 0) + (zeile == 1 || zeile == n ? 1 : 0);
-    return 4 - raender;
-}
-
-// Every cell one ball short of spreading, all of them player 1's: the cascade does the same work
-// whoever owns the cells (each ball it hands on goes to the mover), and a single owner keeps the
-// corner a legal move for player 1.
-void vollesBrett(Spiel& spiel) {
-    const int n = spiel.groesse();
-    for (int spalte = 1; spalte <= n; ++spalte) {
-        for (int zeile = 1; zeile <= n; ++zeile) {
-            spiel.setzeFeld(spalte, zeile, 10 + kapazitaet(spalte, zeile, n) - 1);
-        }
-    }
-    spiel.setzeSpieler(1);
-    spiel.setzeZuege(0);
-}
-
 // One move on the corner of a full 15 x 15 board: the whole cascade and the evaluation.
 // Spiel cannot be copied, so the board is rebuilt with setzeFeld before every move (about half
 // a microsecond). PauseTiming/ResumeTiming would cost several times that per iteration, and part
@@ -51,7 +32,7 @@ void BM_ziehen_volles_Brett(benchmark::State& state) {
     Spiel spiel(host);
     spiel.groesseAendern(folvarix::groessteGroesse, 0);
     for (auto _ : state) {
-        vollesBrett(spiel);
+        folvarix::vollesBrett(spiel);
         const auto anfang = std::chrono::steady_clock::now();
         spiel.ziehen(1, 1);
         const auto ende = std::chrono::steady_clock::now();
