@@ -3,6 +3,7 @@
 #include "anwendung.h"
 #include "spinedit.h"
 #include "umurvo.h"
+#include "vollesbrett.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,18 +62,6 @@ private:
     QPointer<QMessageBox> letzte_;
 };
 
-// Every board cell one ball below its capacity: a press on a corner runs a long cascade.
-void randvoll(Spiel& spiel) {
-    const int n = spiel.groesse();
-    for (int c = 1; c <= n; ++c) {
-        for (int r = 1; r <= n; ++r) {
-            const bool randC = c == 1 || c == n;
-            const bool randR = r == 1 || r == n;
-            spiel.setzeFeld(c, r, 10 + (randC && randR ? 1 : randC || randR ? 2 : 3));
-        }
-    }
-}
-
 // The press position in the middle of cell (c, r) on a board of the given size.
 QPoint zelle(int spalte, int zeile, int groesse = 15) {
     const Ursprung u = brettursprung(752, 673, groesse);
@@ -83,7 +72,7 @@ QPoint zelle(int spalte, int zeile, int groesse = 15) {
 // the top-left corner starts a long animated cascade that ends with player 1 owning the board.
 void langeKaskade(Tnmurvo& w, int groesse) {
     w.r4->setValue(groesse);
-    randvoll(w.spiel());
+    vollesBrett(w.spiel());
     w.CB8->setChecked(true);
 }
 
