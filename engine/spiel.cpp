@@ -1,6 +1,8 @@
 // Game state, new game, the move cycle and the judging of a position.
 #include "spiel.h"
 
+#include "invariante.h"
+
 #include <cassert>
 #include <limits>
 #include <stdexcept>
@@ -18,18 +20,6 @@ void pruefe(bool gueltig, const char* was) {
     if (!gueltig) {
         throw std::out_of_range(was);
     }
-}
-
-// Every code the engine writes stays a valid owner digit and ball digit.
-[[maybe_unused]] bool zustandGueltig(const Feld& feld) {
-    for (const auto& spalte : feld) {
-        for (Zellcode code : spalte) {
-            if (code < 0 || code > hoechsterZellcode) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -83,11 +73,11 @@ void Spiel::ziehen(int spalte, int zeile) {
     Zugspeicher speicher;               // 4. this run's own scratch, reset
     verteilen(speicher, spalte, zeile); // 5.
     auswerten();                        // 6.
-    assert(zustandGueltig(feld_));
-    host_.zeichnen();             // 7.
-    if (host_.computergegner()) { // 8.
+    host_.zeichnen();                   // 7.
+    if (host_.computergegner()) {       // 8.
         computerzug(speicher);
     }
+    assert(zustandsfehler(*this).empty());
 }
 
 void Spiel::auswerten() {

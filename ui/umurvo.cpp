@@ -420,11 +420,11 @@ void Tnmurvo::punkteZeigen(const Punktestand& stand) {
     }
 }
 
-// An animated step stays on screen for animationstakt ms, while window events are processed.
+// An animated step stays on screen for takt() ms, while window events are processed.
 void Tnmurvo::animationsPause() {
     QEventLoop schleife;
     pause_ = &schleife;
-    QTimer::singleShot(animationstakt, &schleife, &QEventLoop::quit);
+    QTimer::singleShot(takt_, &schleife, &QEventLoop::quit);
     schleife.exec();
     pause_ = nullptr;
 }

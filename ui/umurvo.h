@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -110,6 +111,10 @@ public:
     const Spiel& spiel() const { return *spiel_; }
     Spiel& spiel() { return *spiel_; }
     bool zugLaeuft() const { return zugLaeuft_; }
+    // The pause after each animated redraw, animationstakt unless a test runs cascades faster;
+    // values below 0 count as 0.
+    int takt() const { return takt_; }
+    void setzeTakt(int ms) { takt_ = std::max(ms, 0); }
     // The score controls of player k, 1 to 6.
     QLabel* beschriftung(int k) const { return beschriftungen_.at(k); }
     QProgressBar* balken(int k) const { return balken_.at(k); }
@@ -146,6 +151,7 @@ private:
     Punktestand stand_;           // the figures of the last picture, for the score controls
     QPointer<QMessageBox> offeneMeldung_;
     QEventLoop* pause_ = nullptr;
+    int takt_ = animationstakt;
 };
 
 } // namespace folvarix

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace folvarix::test {
@@ -188,15 +189,23 @@ TEST(Replay, ExtremePressesAreRefusedWithoutHarm) {
     }
 }
 
-TEST(Replay, MissingFileIsAClearError) {
-    const std::string befehl = std::string("'") + REPLAY + "' /nonexistent/script 2>&1";
+// A script that cannot be opened or read to its end is an error, never an empty success.
+class Unlesbar : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(Unlesbar, IsAClearError) {
+    const auto [pfad, meldung] = GetParam();
+    const std::string befehl = std::string("'") + REPLAY + "' " + pfad + " 2>&1";
     FILE* rohr = popen(befehl.c_str(), "r");
     std::array<char, 512> puffer{};
     const std::size_t n = std::fread(puffer.data(), 1, puffer.size() - 1, rohr);
     const int roh = pclose(rohr);
     EXPECT_EQ(WEXITSTATUS(roh), 2);
-    EXPECT_NE(std::string(puffer.data(), n).find("cannot open"), std::string::npos);
+    EXPECT_NE(std::string(puffer.data(), n).find(meldung), std::string::npos) << puffer.data();
 }
+
+INSTANTIATE_TEST_SUITE_P(Skripte, Unlesbar,
+                         ::testing::Values(std::pair{"/nonexistent/script", "cannot open"},
+                                           std::pair{"/", "cannot read"}));
 
 } // namespace
 } // namespace folvarix::test
