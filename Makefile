@@ -1,8 +1,10 @@
 # Front door: everything real lives in CMake.
 BUILD ?= build
+SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 3600
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-sanitize sanitize-build fuzz bench clean
 
 all: build
 
@@ -22,8 +24,24 @@ run: build
 	  $(BUILD)/folvarix; \
 	fi
 
+# The normal suite, then the same suite under the sanitizers with the fuzzer and the leak checks.
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize
+
+# AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer; clang, for the fuzzer.
+sanitize-build: deps
+	@cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DFOLVARIX_SANITIZE=ON >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
+	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+# A long fuzzing run (an hour unless FUZZ_SECONDS says otherwise); findings land in build-san/fuzz.
+fuzz: sanitize-build
+	@UBSAN_OPTIONS=print_stacktrace=1 tests/fuzz/fuzz-lauf $(SAN_BUILD)/folvarix-fuzz \
+	  $(FUZZ_SECONDS) $(SAN_BUILD)/fuzz
 
 bench: build
 	@$(BUILD)/folvarix-bench
@@ -31,4 +49,4 @@ bench: build
 	@bench/startup $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)

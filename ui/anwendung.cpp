@@ -25,15 +25,38 @@ Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(programmsymbol());
 }
 
+namespace {
+
+QString fehlertext() {
+    try {
+        throw;
+    } catch (const std::exception& fehler) {
+        return QString::fromUtf8(fehler.what());
+    } catch (...) {
+        return QStringLiteral("Unbekannter Fehler");
+    }
+}
+
+void fehlerboxZeigen(const QString& text) {
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Folvarix"), text);
+}
+
+} // namespace
+
+void fehlerZeigen() {
+    fehlerboxZeigen(fehlertext());
+}
+
+void fehlerSpaeterZeigen() {
+    QMetaObject::invokeMethod(
+        qApp, [text = fehlertext()] { fehlerboxZeigen(text); }, Qt::QueuedConnection);
+}
+
 bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis) {
     try {
         return QApplication::notify(empfaenger, ereignis);
-    } catch (const std::exception& fehler) {
-        QMessageBox::critical(activeWindow(), QStringLiteral("Folvarix"),
-                              QString::fromUtf8(fehler.what()));
     } catch (...) {
-        QMessageBox::critical(activeWindow(), QStringLiteral("Folvarix"),
-                              QStringLiteral("Unbekannter Fehler"));
+        fehlerZeigen();
     }
     return false;
 }

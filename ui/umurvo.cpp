@@ -100,8 +100,7 @@ void Malflaeche::paintEvent(QPaintEvent*) {
     try {
         emit gemalt();
     } catch (...) {
-        maler_ = nullptr;
-        throw;
+        fehlerSpaeterZeigen(); // no box inside a paint
     }
     maler_ = nullptr;
 }
@@ -109,7 +108,7 @@ void Malflaeche::paintEvent(QPaintEvent*) {
 void Malflaeche::mousePressEvent(QMouseEvent* ereignis) {
     // The pixel under the press: fractions are discarded, not rounded to the next pixel.
     const QPointF p = ereignis->position();
-    emit gedrueckt(QPoint(qFloor(p.x()), qFloor(p.y())));
+    abgesichert([&] { emit gedrueckt(QPoint(qFloor(p.x()), qFloor(p.y()))); });
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -138,9 +137,12 @@ Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
 
     FormCreate();
 
-    connect(D3, &QPushButton::clicked, this, &Tnmurvo::Button3click);
-    connect(r4, &QSpinBox::valueChanged, this, &Tnmurvo::TrackBar4Change);
-    connect(r5, &QSpinBox::valueChanged, this, &Tnmurvo::TrackBar5Change);
+    // Each handler shows what it throws (abgesichert); the board area's events do it themselves.
+    connect(D3, &QPushButton::clicked, this, [this] { abgesichert([this] { Button3click(); }); });
+    connect(r4, &QSpinBox::valueChanged, this,
+            [this](int wert) { abgesichert([&] { TrackBar4Change(wert); }); });
+    connect(r5, &QSpinBox::valueChanged, this,
+            [this](int wert) { abgesichert([&] { TrackBar5Change(wert); }); });
     connect(PB1, &Malflaeche::gemalt, this, &Tnmurvo::PB1Paint);
     connect(PB1, &Malflaeche::gedrueckt, this, &Tnmurvo::PB1MouseDown);
     connect(M11, &QAction::triggered, this, &Tnmurvo::S3Click);
@@ -325,7 +327,8 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
         if (schliessen) {
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         }
-        throw;
+        fehlerZeigen();
+        return;
     }
     nachDemZug();
 }
