@@ -30,11 +30,16 @@ std::string bereichsfehler(const char* name, int wert, int kleinster, int groess
 } // namespace
 
 std::string zustandsfehler(const Spiel& spiel) {
+    return zustandsfehler(spiel.feld(), spiel.spieler(), spiel.groesse(), spiel.spielerzahl(),
+                          spiel.zuege());
+}
+
+std::string zustandsfehler(const Feld& feld, int spieler, int groesse, int spielerzahl, int zuege) {
     for (const std::string& fehler :
-         {zellfehler(spiel.feld()), bereichsfehler("spieler", spiel.spieler(), 1, meisteSpieler),
-          bereichsfehler("groesse", spiel.groesse(), kleinsteGroesse, groessteGroesse),
-          bereichsfehler("spielerzahl", spiel.spielerzahl(), wenigsteSpieler, meisteSpieler),
-          bereichsfehler("zuege", spiel.zuege(), 0, std::numeric_limits<std::int32_t>::max())}) {
+         {zellfehler(feld), bereichsfehler("spieler", spieler, 1, meisteSpieler),
+          bereichsfehler("groesse", groesse, kleinsteGroesse, groessteGroesse),
+          bereichsfehler("spielerzahl", spielerzahl, wenigsteSpieler, meisteSpieler),
+          bereichsfehler("zuege", zuege, 0, std::numeric_limits<std::int32_t>::max())}) {
         if (!fehler.empty()) {
             return fehler;
         }

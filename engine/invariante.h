@@ -12,5 +12,7 @@ namespace folvarix {
 // to move 1 to 6, size and player count inside the spin edits' ranges, the move count not
 // negative. Otherwise the first fault found, in words.
 std::string zustandsfehler(const Spiel& spiel);
+// The same for the parts of a state, for states the game's own setters would refuse.
+std::string zustandsfehler(const Feld& feld, int spieler, int groesse, int spielerzahl, int zuege);
 
 } // namespace folvarix

@@ -1,4 +1,5 @@
 // Start state, new games, the spin edits' changes and the fixtures' checks.
+#include "invariante.h"
 #include "partie.h"
 
 #include <climits>
@@ -111,6 +112,61 @@ TEST(Fixtures, RejectValuesOutsideTheStateAndChangeNothing) {
     EXPECT_EQ(p.spiel.spielerzahl(), 4);
     EXPECT_EQ(p.spiel.spieler(), 1);
     EXPECT_EQ(p.host.zeichnenAufrufe, 0);
+}
+
+// The soundness check names the first fault of a state, and finds none in the extremes the
+// fixtures allow.
+struct Zustandsfall {
+    const char* name;
+    int spalte, zeile, code; // one cell changed on an empty board
+    int spieler, groesse, spielerzahl, zuege;
+    const char* fehler; // a part of the expected text; empty for a sound state
+};
+
+class Zustandspruefung : public ::testing::TestWithParam<Zustandsfall> {};
+
+TEST_P(Zustandspruefung, NamesTheFirstFault) {
+    const Zustandsfall& f = GetParam();
+    Feld feld{};
+    feld[f.spalte][f.zeile] = f.code;
+    const std::string fehler = zustandsfehler(feld, f.spieler, f.groesse, f.spielerzahl, f.zuege);
+    if (*f.fehler == '\0') {
+        EXPECT_EQ(fehler, "");
+    } else {
+        EXPECT_NE(fehler.find(f.fehler), std::string::npos) << fehler;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Zustandspruefung,
+    ::testing::Values(
+        Zustandsfall{"sound_extremes", 15, 15, 69, 6, 15, 6, INT_MAX, ""},
+        Zustandsfall{"sound_smallest", 0, 0, 0, 1, 5, 2, 0, ""},
+        Zustandsfall{"code_70", 15, 0, 70, 1, 15, 4, 0, "cell 15,0 holds code 70"},
+        Zustandsfall{"code_negative", 0, 15, -1, 1, 15, 4, 0, "cell 0,15 holds code -1"},
+        Zustandsfall{"player_0", 1, 1, 11, 0, 15, 4, 0, "spieler is 0"},
+        Zustandsfall{"player_7", 1, 1, 11, 7, 15, 4, 0, "spieler is 7"},
+        Zustandsfall{"size_4", 1, 1, 11, 1, 4, 4, 0, "groesse is 4"},
+        Zustandsfall{"size_16", 1, 1, 11, 1, 16, 4, 0, "groesse is 16"},
+        Zustandsfall{"players_1", 1, 1, 11, 1, 15, 1, 0, "spielerzahl is 1"},
+        Zustandsfall{"moves_negative", 1, 1, 11, 1, 15, 4, INT_MIN, "zuege is -2147483648"},
+        // The cells come first.
+        Zustandsfall{"cell_before_player", 3, 4, 99, 9, 15, 4, 0, "cell 3,4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Zustandspruefung, AGameStaysSoundThroughItsSetters) {
+    Partie p(15, 6);
+    for (int spalte = 0; spalte < feldmass; ++spalte) {
+        for (int zeile = 0; zeile < feldmass; ++zeile) {
+            p.spiel.setzeFeld(spalte, zeile, hoechsterZellcode);
+        }
+    }
+    p.spiel.setzeSpieler(6);
+    p.spiel.setzeZuege(INT_MAX);
+    EXPECT_EQ(zustandsfehler(p.spiel), "");
+    p.spiel.ziehen(8, 8); // tenth balls everywhere, the move counter at its top
+    EXPECT_EQ(zustandsfehler(p.spiel), "");
+    EXPECT_EQ(p.spiel.zuege(), INT_MAX);
 }
 
 } // namespace
