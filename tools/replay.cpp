@@ -115,13 +115,19 @@ int main(int argc, char** argv) {
         std::cerr << "usage: folvarix-replay [SCRIPT | --bench]\n";
         return 2;
     }
-    if (args.empty()) {
-        return folvarix::abspielen(std::cin, stdout, std::cerr);
+    std::ifstream datei;
+    if (!args.empty()) {
+        datei.open(std::string(args[0]));
+        if (!datei) {
+            std::cerr << "folvarix-replay: cannot open " << args[0] << '\n';
+            return 2;
+        }
     }
-    std::ifstream datei{std::string(args[0])};
-    if (!datei) {
-        std::cerr << "folvarix-replay: cannot open " << args[0] << '\n';
+    const int status = folvarix::abspielen(args.empty() ? std::cin : datei, stdout, std::cerr);
+    // States that never reached their reader (a full disk, a closed pipe) are no success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "folvarix-replay: cannot write the states\n";
         return 2;
     }
-    return folvarix::abspielen(datei, stdout, std::cerr);
+    return status;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -201,6 +202,12 @@ TEST_P(Unlesbar, IsAClearError) {
     const int roh = pclose(rohr);
     EXPECT_EQ(WEXITSTATUS(roh), 2);
     EXPECT_NE(std::string(puffer.data(), n).find(meldung), std::string::npos) << puffer.data();
+}
+
+TEST(Replay, StatesThatCannotBeWrittenAreAnError) {
+    const std::string befehl = std::string("printf 'print\\n' | '") + REPLAY + "' > /dev/full";
+    const int roh = std::system(befehl.c_str());
+    EXPECT_EQ(WEXITSTATUS(roh), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skripte, Unlesbar,
