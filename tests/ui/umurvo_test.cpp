@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: its start state, a move with the mouse, the spin
 // edits, closing, the message boxes, and input that arrives while a move runs.
 #include "anwendung.h"
+#include "fenster.h"
 #include "spinedit.h"
 #include "umurvo.h"
 #include "vollesbrett.h"
@@ -26,61 +27,6 @@
 using namespace folvarix;
 
 namespace {
-
-// Watches for modal message boxes while a test runs, records them and answers them.
-class Meldungen : public QObject {
-public:
-    struct Box {
-        QString titel, text;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons knoepfe;
-        bool okIstVorgabe, okIstEscape;
-    };
-    QList<Box> gesehen;
-    // What to do with an open box; the default presses Escape, as a user would.
-    std::function<void(QMessageBox*)> antwort = [](QMessageBox* box) {
-        QTest::keyClick(box, Qt::Key_Escape);
-    };
-
-    Meldungen() {
-        connect(&takt_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || box == letzte_) {
-                return;
-            }
-            letzte_ = box;
-            gesehen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                            box->defaultButton() == box->button(QMessageBox::Ok),
-                            box->escapeButton() == box->button(QMessageBox::Ok)});
-            antwort(box);
-        });
-        takt_.start(5);
-    }
-
-private:
-    QTimer takt_;
-    QPointer<QMessageBox> letzte_;
-};
-
-// The press position in the middle of cell (c, r) on a board of the given size.
-QPoint zelle(int spalte, int zeile, int groesse = 15) {
-    const Ursprung u = brettursprung(752, 673, groesse);
-    return {u.links + 40 * (spalte - 1) + 20, u.oben + 40 * (zeile - 1) + 20};
-}
-
-// A board of the given size, every cell one ball below capacity, "Animation" ticked: a press on
-// the top-left corner starts a long animated cascade that ends with player 1 owning the board.
-void langeKaskade(Tnmurvo& w, int groesse) {
-    w.r4->setValue(groesse);
-    vollesBrett(w.spiel());
-    w.CB8->setChecked(true);
-}
-
-void zeigen(Tnmurvo& w) {
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
 
 bool brettLeer(const Spiel& spiel) {
     return spiel.feld() == Feld{};
@@ -494,6 +440,30 @@ private slots:
         QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
         QTRY_COMPARE(meldungen.gesehen.size(), 1);
         QTRY_VERIFY(!w.isVisible());
+    }
+
+    void anErrorWhilePaintingIsShownAfterThePaint() {
+        struct Werfend : Tnmurvo {
+            bool werfen = false;
+            void zeichnen() override {
+                if (PB1->maler() != nullptr && std::exchange(werfen, false)) {
+                    throw std::runtime_error("Bild nicht gemalt");
+                }
+                Tnmurvo::zeichnen();
+            }
+        } w;
+        zeigen(w);
+        Meldungen meldungen;
+        w.werfen = true;
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(1, 1));
+        // No box inside the paint: the move ends first, the error shows after it.
+        QCOMPARE(w.spiel().feld(1, 1), 11);
+        QVERIFY(meldungen.gesehen.isEmpty());
+        QTRY_COMPARE(meldungen.gesehen.size(), 1);
+        QCOMPARE(meldungen.gesehen[0].text, QString("Bild nicht gemalt"));
+        QCOMPARE(meldungen.gesehen[0].icon, QMessageBox::Critical);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(3, 3));
+        QCOMPARE(w.spiel().feld(3, 3), 21);
     }
 
     // ---- input while a move runs ------------------------------------------------------------
