@@ -1,3 +1,4 @@
+// The replay's script player: words and numbers of a line, the commands, and the JSON state line.
 #include "wiedergabe.h"
 
 #include <charconv>
