@@ -320,15 +320,14 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
     try {
         spiel_->ziehen(spalte, zeile);
     } catch (...) {
-        // The error is shown and the next press starts an ordinary move; a close asked for
-        // during the move still happens.
+        // The board area shows the error; the next press starts an ordinary move, and a close
+        // asked for during the move still happens.
         const bool schliessen = schliessenDanach_;
         zugBeenden();
         if (schliessen) {
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         }
-        fehlerZeigen();
-        return;
+        throw;
     }
     nachDemZug();
 }
