@@ -15,13 +15,21 @@ SpinEdit::SpinEdit(int minimum, int maximum, int wert, QWidget* eltern) : QSpinB
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+void SpinEdit::stepBy(int schritte) {
+    QSpinBox::stepBy(schritte > 0 ? 1 : schritte < 0 ? -1 : 0);
+}
+
 void SpinEdit::keyPressEvent(QKeyEvent* ereignis) {
-    // Page keys would step by ten.
-    if (ereignis->key() == Qt::Key_PageUp || ereignis->key() == Qt::Key_PageDown) {
+    switch (ereignis->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: // would step by ten
+    case Qt::Key_Return:
+    case Qt::Key_Enter: // Qt reports the unchanged value as a change, which starts a new game
         ereignis->accept();
         return;
+    default:
+        QSpinBox::keyPressEvent(ereignis);
     }
-    QSpinBox::keyPressEvent(ereignis);
 }
 
 void SpinEdit::wheelEvent(QWheelEvent* ereignis) {

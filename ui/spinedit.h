@@ -11,6 +11,9 @@ class SpinEdit : public QSpinBox {
 public:
     SpinEdit(int minimum, int maximum, int wert, QWidget* eltern);
 
+    // One step a press, whatever modifier keys are held: Qt steps by ten with Ctrl.
+    void stepBy(int schritte) override;
+
 protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
     void wheelEvent(QWheelEvent* ereignis) override;

@@ -18,10 +18,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtMath>
 
@@ -178,14 +178,16 @@ void Tnmurvo::linkeLeisteBauen() {
     CB9->setGeometry(16, 160, 130, 17);
     CB9->setFont(schrift("Verdana", 9));
 
-    Memo2 = new QPlainTextEdit(murvo);
+    // A text edit scrolls by pixels, so the rules, which fit the box, never scroll: a plain-text
+    // edit scrolls by lines and lets a text that fits exactly scroll its first line away.
+    Memo2 = new QTextEdit(murvo);
     Memo2->setGeometry(8, 192, 177, 177);
     Memo2->setReadOnly(true);
     Memo2->setFrameShape(QFrame::NoFrame);
     Memo2->setFont(schrift("Verdana", 8));
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo2->setLineWrapMode(QTextEdit::WidgetWidth);
     Memo2->setWordWrapMode(QTextOption::WordWrap);
     Memo2->setFocusPolicy(Qt::StrongFocus);
     Memo2->setTabChangesFocus(true);
@@ -420,6 +422,9 @@ void Tnmurvo::punkteZeigen(const Punktestand& stand) {
         beschriftungen_[k]->setText(stand.beschriftung[k]);
         beschriftungen_[k]->adjustSize();
     }
+    // The score panel is on screen with the board. A progress bar without text repaints only
+    // changes larger than a chunk of its groove by itself, so a small one would stay unseen.
+    Panel15->repaint();
 }
 
 // An animated step stays on screen for takt() ms, while window events are processed.

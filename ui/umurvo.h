@@ -19,9 +19,9 @@ class QLabel;
 class QMenuBar;
 class QMessageBox;
 class QPainter;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTextEdit;
 
 namespace folvarix {
 
@@ -65,7 +65,7 @@ public:
     QWidget* P5 = nullptr;
     QFrame* murvo = nullptr;
     QPushButton* D3 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
+    QTextEdit* Memo2 = nullptr;
     QFrame* Panel15 = nullptr;
     QLabel* L2 = nullptr;
     QLabel* Image2 = nullptr;

@@ -6,7 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <algorithm>
 #include <alloca.h>
