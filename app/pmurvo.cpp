@@ -1,10 +1,16 @@
 // Start-up: the application, its one window, and the event loop until that window closes.
 #include "anwendung.h"
+#include "anzeige.h"
 #include "umurvo.h"
 
 #include <QScreen>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    if (const auto fehler = folvarix::anzeigefehler(argc, argv)) {
+        std::fprintf(stderr, "%s\n", fehler->c_str());
+        return 1;
+    }
     folvarix::Anwendung::ohneSkalierung();
     folvarix::Anwendung anwendung(argc, argv);
 
