@@ -1,5 +1,5 @@
-// Runs the replay tool as a user would: arguments and a script on standard input in, standard
-// output, standard error and the exit status out, each kept apart.
+// Runs a tool as a user would: arguments and standard input in, standard output, standard error
+// and the exit status out, each kept apart. aufrufen runs the replay tool.
 #pragma once
 
 #include <cctype>
@@ -26,13 +26,14 @@ inline std::string lesenUndLoeschen(const std::string& datei) {
     return text;
 }
 
-inline Aufruf aufrufen(const std::string& argumente, const std::string& eingabe = "") {
+// Runs a command line of the shell: the program, quoted, and its arguments.
+inline Aufruf ausfuehren(const std::string& befehl, const std::string& eingabe = "") {
     // Names of this process's own: ctest runs the test cases in parallel processes.
-    const std::string stamm = ::testing::TempDir() + "replay-" + std::to_string(getpid());
+    const std::string stamm = ::testing::TempDir() + "aufruf-" + std::to_string(getpid());
     std::ofstream(stamm + "-ein", std::ios::binary) << eingabe;
-    const std::string befehl = std::string("'") + REPLAY + "' " + argumente + " < '" + stamm +
-                               "-ein' > '" + stamm + "-aus' 2> '" + stamm + "-fehler'";
-    const int roh = std::system(befehl.c_str());
+    const std::string ganz =
+        befehl + " < '" + stamm + "-ein' > '" + stamm + "-aus' 2> '" + stamm + "-fehler'";
+    const int roh = std::system(ganz.c_str());
     Aufruf aufruf;
     aufruf.status = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
     aufruf.aus = lesenUndLoeschen(stamm + "-aus");
@@ -40,6 +41,12 @@ inline Aufruf aufrufen(const std::string& argumente, const std::string& eingabe 
     std::remove((stamm + "-ein").c_str());
     return aufruf;
 }
+
+#ifdef REPLAY
+inline Aufruf aufrufen(const std::string& argumente, const std::string& eingabe = "") {
+    return ausfuehren(std::string("'") + REPLAY + "' " + argumente, eingabe);
+}
+#endif
 
 // A test name made of a case's text: its place in the table, then its letters and digits.
 inline std::string fallname(std::size_t index, std::string_view text) {
