@@ -1,8 +1,9 @@
 // The game started without a display: one line and status 1 instead of Qt's abort. A platform the
 // user chose is left to Qt. The start on a display that works is the Xvfb run (ui/e2e-xvfb.sh).
+#include "aufruf.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/socket.h>
@@ -11,18 +12,6 @@
 
 namespace folvarix::test {
 namespace {
-
-struct Lauf {
-    std::string aus, fehler;
-    int status = -1;
-};
-
-std::string lesen(const std::string& datei) {
-    std::string text;
-    std::getline(std::ifstream(datei), text, '\0');
-    std::remove(datei.c_str());
-    return text;
-}
 
 // A display number that no X server has taken: neither its lock file nor its socket exists.
 std::string freieAnzeige() {
@@ -60,18 +49,10 @@ protected:
     void TearDown() override { std::system(("rm -rf '" + laufzeit_ + "'").c_str()); }
 
     // Runs the game for at most two seconds with only the given display variables set.
-    Lauf starten(const std::string& umgebung, const std::string& argumente) {
-        const std::string befehl = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-                                   "XDG_RUNTIME_DIR='" +
-                                   laufzeit_ + "' " + ersetzen(umgebung, "@X", anzeige_) +
-                                   " timeout 2 '" FOLVARIX "' " + argumente + " > '" + laufzeit_ +
-                                   "/aus' 2> '" + laufzeit_ + "/fehler'";
-        const int roh = std::system(befehl.c_str());
-        Lauf lauf;
-        lauf.status = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
-        lauf.aus = lesen(laufzeit_ + "/aus");
-        lauf.fehler = lesen(laufzeit_ + "/fehler");
-        return lauf;
+    Aufruf starten(const std::string& umgebung, const std::string& argumente) {
+        return ausfuehren("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
+                          laufzeit_ + "' " + ersetzen(umgebung, "@X", anzeige_) +
+                          " timeout 2 '" FOLVARIX "' " + argumente);
     }
 
     std::string laufzeit_;
@@ -91,13 +72,13 @@ void PrintTo(const Ohnefall& f, std::ostream* aus) {
 class OhneAnzeige : public Start, public ::testing::WithParamInterface<Ohnefall> {};
 
 TEST_P(OhneAnzeige, EndsWithOneLineAndStatusOne) {
-    const Lauf lauf = starten(GetParam().umgebung, "");
-    EXPECT_EQ(lauf.status, 1) << lauf.fehler;
-    EXPECT_EQ(lauf.aus, "");
+    const Aufruf aufruf = starten(GetParam().umgebung, "");
+    EXPECT_EQ(aufruf.status, 1) << aufruf.fehler;
+    EXPECT_EQ(aufruf.aus, "");
     const std::string erwartet = "folvarix: the game needs a graphical display, but " +
                                  ersetzen(GetParam().warum, "@X", anzeige_) +
                                  "; to run it on a virtual screen: xvfb-run " FOLVARIX "\n";
-    EXPECT_EQ(lauf.fehler, erwartet);
+    EXPECT_EQ(aufruf.fehler, erwartet);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,9 +108,9 @@ void PrintTo(const Wahlfall& f, std::ostream* aus) {
 class GewaehltePlattform : public Start, public ::testing::WithParamInterface<Wahlfall> {};
 
 TEST_P(GewaehltePlattform, IsLeftToQt) {
-    const Lauf lauf = starten(GetParam().umgebung, GetParam().argumente);
-    EXPECT_EQ(lauf.status, 124) << "not running after two seconds:\n" << lauf.fehler;
-    EXPECT_EQ(lauf.fehler.find("folvarix:"), std::string::npos) << lauf.fehler;
+    const Aufruf aufruf = starten(GetParam().umgebung, GetParam().argumente);
+    EXPECT_EQ(aufruf.status, 124) << "not running after two seconds:\n" << aufruf.fehler;
+    EXPECT_EQ(aufruf.fehler.find("folvarix:"), std::string::npos) << aufruf.fehler;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, GewaehltePlattform,
