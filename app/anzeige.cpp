@@ -32,14 +32,6 @@ std::string qtOption(int argc, char** argv, std::string_view name) {
     return wert;
 }
 
-// A real connection, as Qt's xcb plugin makes it: remote displays and authentication count.
-bool xErreichbar(const std::string& name) {
-    xcb_connection_t* verbindung = xcb_connect(name.c_str(), nullptr);
-    const bool erreichbar = xcb_connection_has_error(verbindung) == 0;
-    xcb_disconnect(verbindung);
-    return erreichbar;
-}
-
 // A compositor listens on its socket; a socket left behind by one that is gone refuses.
 bool waylandErreichbar(const std::string& name) {
     const std::string pfad =
@@ -62,9 +54,9 @@ bool waylandErreichbar(const std::string& name) {
 
 } // namespace
 
-std::optional<std::string> anzeigefehler(int argc, char** argv) {
+Anzeigepruefung::Anzeigepruefung(int argc, char** argv) {
     if (!umgebung("QT_QPA_PLATFORM").empty() || !qtOption(argc, argv, "-platform").empty()) {
-        return std::nullopt;
+        return;
     }
     std::string x = qtOption(argc, argv, "-display");
     std::string warum = x.empty() ? "" : "-display " + x;
@@ -74,7 +66,7 @@ std::optional<std::string> anzeigefehler(int argc, char** argv) {
     }
     const std::string wayland = umgebung("WAYLAND_DISPLAY");
     if ((!x.empty() && xErreichbar(x)) || (!wayland.empty() && waylandErreichbar(wayland))) {
-        return std::nullopt;
+        return;
     }
 
     if (!wayland.empty()) {
@@ -83,8 +75,25 @@ std::optional<std::string> anzeigefehler(int argc, char** argv) {
     warum =
         warum.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : warum + " cannot be reached";
     const std::string programm = argc > 0 && argv[0][0] != '\0' ? argv[0] : "folvarix";
-    return "folvarix: the game needs a graphical display, but " + warum +
-           "; to run it on a virtual screen: xvfb-run " + programm;
+    fehler_ = "folvarix: the game needs a graphical display, but " + warum +
+              "; to run it on a virtual screen: xvfb-run " + programm;
+}
+
+Anzeigepruefung::~Anzeigepruefung() {
+    if (x_ != nullptr) {
+        xcb_disconnect(x_);
+    }
+}
+
+// A real connection, as Qt's xcb plugin makes it: remote displays and authentication count.
+bool Anzeigepruefung::xErreichbar(const std::string& name) {
+    x_ = xcb_connect(name.c_str(), nullptr);
+    if (xcb_connection_has_error(x_) == 0) {
+        return true;
+    }
+    xcb_disconnect(x_);
+    x_ = nullptr;
+    return false;
 }
 
 } // namespace folvarix

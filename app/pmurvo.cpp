@@ -7,8 +7,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (const auto fehler = folvarix::anzeigefehler(argc, argv)) {
-        std::fprintf(stderr, "%s\n", fehler->c_str());
+    const folvarix::Anzeigepruefung anzeige(argc, argv); // kept until the end: see its destructor
+    if (anzeige.fehler()) {
+        std::fprintf(stderr, "%s\n", anzeige.fehler()->c_str());
         return 1;
     }
     folvarix::Anwendung::ohneSkalierung();
