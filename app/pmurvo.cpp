@@ -1,10 +1,17 @@
 // Start-up: the application, its one window, and the event loop until that window closes.
 #include "anwendung.h"
+#include "anzeige.h"
 #include "umurvo.h"
 
 #include <QScreen>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    const folvarix::Anzeigepruefung anzeige(argc, argv); // kept until the end: see its destructor
+    if (anzeige.fehler()) {
+        std::fprintf(stderr, "%s\n", anzeige.fehler()->c_str());
+        return 1;
+    }
     folvarix::Anwendung::ohneSkalierung();
     folvarix::Anwendung anwendung(argc, argv);
 

@@ -24,20 +24,16 @@ public:
     void meldung(const std::string&) override {}
 };
 
-// One complete zeichnen of a board showing 675 balls: every cell a three-ball glyph, the owners
-// taking turns so that every colour and both square fills appear.
-void BM_zeichnen(benchmark::State& state) {
-    Messfenster w;
-    for (int c = 1; c <= 15; ++c) {
-        for (int r = 1; r <= 15; ++r) {
-            w.spiel().setzeFeld(c, r, 10 * (1 + (c + r) % 6) + 3);
-        }
-    }
+// Runs the benchmark's loop and returns its wall-clock seconds per iteration: the real time the
+// library measures too, but keeps from the benchmark, which needs it for a ratio.
+template <class Schritt> double sekundenProDurchlauf(benchmark::State& state, Schritt schritt) {
+    const auto anfang = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        w.zeichnen();
+        schritt();
     }
+    const std::chrono::duration<double> dauer = std::chrono::steady_clock::now() - anfang;
+    return dauer.count() / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_zeichnen)->Unit(benchmark::kMicrosecond);
 
 // The floor for the same picture: an area of the board area's size, in the same place, made
 // white and put on screen, with nothing drawn.
@@ -51,17 +47,35 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
+// The floor's time of its last run, for the ratio that BM_zeichnen reports; it runs first.
+double bodenzeit = 0;
+
 void BM_Bildboden(benchmark::State& state) {
     Messfenster w;
     WeisseFlaeche boden(w.P7);
     boden.setGeometry(w.PB1->geometry());
     w.PB1->hide();
     boden.show();
-    for (auto _ : state) {
-        boden.repaint();
-    }
+    bodenzeit = sekundenProDurchlauf(state, [&] { boden.repaint(); });
 }
 BENCHMARK(BM_Bildboden)->Unit(benchmark::kMicrosecond);
+
+// One complete zeichnen of a board showing 675 balls: every cell a three-ball glyph, the owners
+// taking turns so that every colour and both square fills appear.
+void BM_zeichnen(benchmark::State& state) {
+    Messfenster w;
+    for (int c = 1; c <= 15; ++c) {
+        for (int r = 1; r <= 15; ++r) {
+            w.spiel().setzeFeld(c, r, 10 * (1 + (c + r) % 6) + 3);
+        }
+    }
+    const double zeit = sekundenProDurchlauf(state, [&] { w.zeichnen(); });
+    // A counter, so that the ratio is in every output format; the console adds it as a line too.
+    if (bodenzeit > 0) {
+        state.counters["x_BM_Bildboden"] = zeit / bodenzeit;
+    }
+}
+BENCHMARK(BM_zeichnen)->Unit(benchmark::kMicrosecond);
 
 // The worst press with animation off: the corner of a full 15 x 15 board, whose cascade takes
 // the whole board, through the window's mouse handler to the finished picture on screen.

@@ -2,36 +2,56 @@
 // platform unless another is asked for), and a report that ends with the ratios to the floors.
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
+#include <iomanip>
 #include <map>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// Console output as usual, then each benchmark that has a floor quoted as a multiple of it.
-class MitVerhaeltnissen : public benchmark::ConsoleReporter {
+// The display that --benchmark_format and --benchmark_color ask for. On the console it ends with
+// a line for each counter named x_FLOOR: the benchmark's time as a multiple of that floor's.
+class MitVerhaeltnissen : public benchmark::BenchmarkReporter {
 public:
+    explicit MitVerhaeltnissen(benchmark::BenchmarkReporter& anzeige)
+        : anzeige_(anzeige),
+          konsole_(dynamic_cast<benchmark::ConsoleReporter*>(&anzeige) != nullptr) {}
+
+    bool ReportContext(const Context& context) override { return anzeige_.ReportContext(context); }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                zeiten_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+            // With repetitions, the mean comes after the single runs and stands for them.
+            if (run.run_type != Run::RT_Iteration && run.aggregate_name != "mean") {
+                continue;
+            }
+            for (const auto& [name, zaehler] : run.counters) {
+                if (name.starts_with("x_")) {
+                    verhaeltnisse_[{run.run_name.function_name, name.substr(2)}] = zaehler.value;
+                }
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        anzeige_.ReportRuns(runs);
     }
 
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> paare[] = {{"BM_zeichnen", "BM_Bildboden"}};
-        for (const auto& [messung, boden] : paare) {
-            if (zeiten_.count(messung) != 0 && zeiten_.count(boden) != 0) {
-                std::printf("%s = %.2f x %s\n", messung, zeiten_[messung] / zeiten_[boden], boden);
-            }
+        anzeige_.Finalize();
+        if (!konsole_) {
+            return;
+        }
+        std::ostream& aus = anzeige_.GetOutputStream();
+        for (const auto& [paar, wert] : verhaeltnisse_) {
+            aus << paar.first << " = " << std::fixed << std::setprecision(2) << wert << " x "
+                << paar.second << '\n';
         }
     }
 
 private:
-    std::map<std::string, double> zeiten_;
+    benchmark::BenchmarkReporter& anzeige_;
+    const bool konsole_;
+    std::map<std::pair<std::string, std::string>, double> verhaeltnisse_;
 };
 
 } // namespace
@@ -45,7 +65,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    MitVerhaeltnissen bericht;
+    // The library owns the display it makes; the file of --benchmark_out it makes and fills alone.
+    MitVerhaeltnissen bericht(*benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&bericht);
     benchmark::Shutdown();
     return 0;

@@ -103,6 +103,32 @@ int messen() {
     return 0;
 }
 
+constexpr std::string_view aufruf = "usage: folvarix-replay [SCRIPT | --bench | --help]\n";
+
+constexpr std::string_view hilfe = R"(
+Plays SCRIPT (standard input without one) on the game engine, without a window, and prints each
+state as one line of JSON. A script holds one command a line; blank lines and lines starting
+with # do nothing. The commands marked (prints) print the state after them.
+
+  size N            new game on an N x N board, N from 5 to 15 (prints)
+  players N         new game with N players, 2 to 6 (prints)
+  new               new game (prints)
+  press C R         a move on column C, row R (prints)
+  print             the state as it is (prints)
+  computer on|off   "Computergegner" ticked or clear from now on
+  animation on|off  "Animation" ticked or clear from now on
+  seed S            clock value for every later new game, 0 to 4294967295
+  set C R CODE      fixture: cell code CODE (0 to 69) on column C, row R (0 to 15)
+  turn P            fixture: player P (1 to 6) is to move
+  moves Z           fixture: Z moves have been made
+  out K             fixture: player K (1 to 6) has left the game
+
+A bad line stops the tool with a message naming the line, and exit status 2.
+
+--bench plays a fixed set of seeded games and prints the moves made, a signature of every state
+reached and the milliseconds taken.
+)";
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,8 +137,15 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && args[0] == "--bench") {
         return messen();
     }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        if (!(std::cout << aufruf << hilfe << std::flush)) {
+            std::cerr << "folvarix-replay: cannot write the help\n";
+            return 2;
+        }
+        return 0;
+    }
     if (args.size() > 1 || (args.size() == 1 && args[0].starts_with('-'))) {
-        std::cerr << "usage: folvarix-replay [SCRIPT | --bench]\n";
+        std::cerr << aufruf << "folvarix-replay --help lists the script commands\n";
         return 2;
     }
     std::ifstream datei;

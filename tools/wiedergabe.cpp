@@ -38,6 +38,68 @@ void jsonText(std::string& aus, const std::string& text) {
     aus += '"';
 }
 
+// The length of the printable character that text starts with, in bytes: ASCII or a well-formed
+// UTF-8 sequence. 0 for a control character (C1 ones too) or a byte that starts no sequence.
+std::size_t druckbar(std::string_view text) {
+    const auto b = static_cast<unsigned char>(text[0]);
+    if (b < 0x80) {
+        return b >= 0x20 && b != 0x7f ? 1 : 0;
+    }
+    // The range of the second byte rules out overlong forms, surrogates, code points past
+    // U+10FFFF and the C1 controls U+0080 to U+009F.
+    std::size_t laenge = 0;
+    unsigned von = 0x80;
+    unsigned bis = 0xbf;
+    if (b >= 0xc2 && b <= 0xdf) {
+        laenge = 2;
+        von = b == 0xc2 ? 0xa0 : 0x80;
+    } else if (b >= 0xe0 && b <= 0xef) {
+        laenge = 3;
+        von = b == 0xe0 ? 0xa0 : 0x80;
+        bis = b == 0xed ? 0x9f : 0xbf;
+    } else if (b >= 0xf0 && b <= 0xf4) {
+        laenge = 4;
+        von = b == 0xf0 ? 0x90 : 0x80;
+        bis = b == 0xf4 ? 0x8f : 0xbf;
+    }
+    if (laenge == 0 || text.size() < laenge) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < laenge; ++i) {
+        const auto folge = static_cast<unsigned char>(text[i]);
+        if (folge < (i == 1 ? von : 0x80) || folge > (i == 1 ? bis : 0xbf)) {
+            return 0;
+        }
+    }
+    return laenge;
+}
+
+// Script text as it may go to a terminal: every byte that is not printable, and the backslash,
+// escaped (\x1b, \\), and whatever goes past the first hoechstens characters cut to "...".
+std::string lesbar(std::string_view text, std::size_t hoechstens) {
+    std::string aus;
+    std::size_t breite = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t laenge = druckbar(text.substr(i));
+        std::string zeichen(text.substr(i, laenge));
+        if (text[i] == '\\') {
+            zeichen = "\\\\";
+        } else if (laenge == 0) {
+            char puffer[8];
+            std::snprintf(puffer, sizeof puffer, "\\x%02x", static_cast<unsigned char>(text[i]));
+            zeichen = puffer;
+            laenge = 1;
+        }
+        breite += laenge > 1 ? 1 : zeichen.size();
+        if (breite > hoechstens) {
+            return aus + "...";
+        }
+        aus += zeichen;
+        i += laenge;
+    }
+    return aus;
+}
+
 std::vector<std::string_view> woerter(std::string_view zeile) {
     std::vector<std::string_view> teile;
     std::size_t i = 0;
@@ -175,8 +237,9 @@ int abspielen(std::istream& eingabe, std::FILE* aus, std::ostream& fehler,
             if (aus != nullptr) {
                 std::fflush(aus);
             }
-            fehler << "folvarix-replay: line " << nummer << ": " << grund.grund << ": " << zeile
-                   << '\n';
+            // The words of a bad line can be any bytes, and the line any length.
+            fehler << "folvarix-replay: line " << nummer << ": " << lesbar(grund.grund, 60) << ": "
+                   << lesbar(zeile, 60) << '\n';
             return 2;
         }
         if (nachBefehl) {

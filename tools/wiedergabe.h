@@ -71,7 +71,8 @@ private:
 
 // Plays a whole script. State lines go to aus (nowhere when it is null); nachBefehl, when given,
 // sees the game after every command. Returns 0 at the script's end, or 2 after writing the first
-// bad line's number and the reason to fehler, or when the script cannot be read to its end.
+// bad line's number, the reason and the line to fehler (escaped and cut short, as a terminal can
+// show them), or when the script cannot be read to its end.
 int abspielen(std::istream& eingabe, std::FILE* aus, std::ostream& fehler,
               const std::function<void(const Spiel&)>& nachBefehl = {});
 

@@ -70,6 +70,10 @@ struct Urteilsfall {
     std::vector<int> rausDanach; // players inactive after
 };
 
+void PrintTo(const Urteilsfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
+
 class Urteil : public ::testing::TestWithParam<Urteilsfall> {};
 
 TEST_P(Urteil, JudgesThePosition) {
@@ -154,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         Urteilsfall{"TurnWrapsAfterTheLastPlayer", nurEins, 4, 4, 1, false, {3}, {}, 1, {3}},
         // An emptied board eliminates everybody: the turn search stops after one round.
         Urteilsfall{"NobodyLeftDoesNotHang", leer5, 4, 2, 9, false, {}, {}, 2, {1, 2, 3, 4, 5, 6}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace folvarix::test

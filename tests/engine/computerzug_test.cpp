@@ -31,6 +31,10 @@ struct Wahlfall {
     std::vector<std::pair<int, int>> kandidaten; // in column-then-row order
 };
 
+void PrintTo(const Wahlfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
+
 class Wahl : public ::testing::TestWithParam<Wahlfall> {};
 
 TEST_P(Wahl, DrawsUniformlyAmongTheBestInColumnThenRowOrder) {
@@ -77,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 1}, {2, 2}, {2, 3}, {2, 4},
                   {2, 5}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 1}, {4, 2}, {4, 3},
                   {4, 4}, {4, 5}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(Computerzug, PlayersMoveInOrderAndTheTurnComesBackToTheHuman) {
     Partie p(15, 4);

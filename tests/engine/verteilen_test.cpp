@@ -36,6 +36,10 @@ struct Spreizfall {
     Brett vorher, nachher;
 };
 
+void PrintTo(const Spreizfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
+
 class Spreizen : public ::testing::TestWithParam<Spreizfall> {};
 
 TEST_P(Spreizen, SpreadsToTheNeighboursOfItsPosition) {
@@ -87,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {". . . . .", ". . . . .", ". . 21 . .", ". . . . .", ". . . . ."},
                    {". . . . .", ". . . . .", ". . 22 . .", ". . . . .", ". . . . ."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // Cells with two or more balls stop for events and, with animation on, a redraw, spread or not.
 struct Haltfall {
@@ -96,6 +100,10 @@ struct Haltfall {
     bool animation;
     int ereignisse, zeichnen;
 };
+
+void PrintTo(const Haltfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
 
 class Halt : public ::testing::TestWithParam<Haltfall> {};
 
@@ -120,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Haltfall{"InsideWithThreeAnimated", 3, 3, 13, true, 1, 1},
                       Haltfall{"InsideWithThreeNoAnimation", 3, 3, 13, false, 1, 0},
                       Haltfall{"CornerSpreadingAnimated", 1, 1, 12, true, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(Verteilen, SingleBallChangesOnlyItsFlag) {
     Partie p;
@@ -150,6 +158,10 @@ struct Ueberfall {
     int groesse, spieler, spalte, zeile, code;
     std::vector<std::array<int, 3>> danach; // column, row, code of every changed cell
 };
+
+void PrintTo(const Ueberfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
 
 class Ueberfuellt : public ::testing::TestWithParam<Ueberfall> {};
 
@@ -214,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                   24,
                   {{14, 8, 21}, {15, 7, 21}, {15, 9, 21}}},
         Ueberfall{"OutsideCellWithThreeOnTheTopEdgeRow", 5, 5, 0, 1, 53, {{1, 1, 51}, {0, 2, 51}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // A cell never holds more than nine balls: the tenth is not added, the owner still changes and
 // the cell is still examined.

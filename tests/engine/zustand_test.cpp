@@ -123,6 +123,10 @@ struct Zustandsfall {
     const char* fehler; // a part of the expected text; empty for a sound state
 };
 
+void PrintTo(const Zustandsfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
+
 class Zustandspruefung : public ::testing::TestWithParam<Zustandsfall> {};
 
 TEST_P(Zustandspruefung, NamesTheFirstFault) {
@@ -152,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         Zustandsfall{"moves_negative", 1, 1, 11, 1, 15, 4, INT_MIN, "zuege is -2147483648"},
         // The cells come first.
         Zustandsfall{"cell_before_player", 3, 4, 99, 9, 15, 4, 0, "cell 3,4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(Zustandspruefung, AGameStaysSoundThroughItsSetters) {
     Partie p(15, 6);

@@ -1,6 +1,7 @@
 // A small strict JSON reader for checking the replay tool's state lines.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -11,7 +12,7 @@
 namespace folvarix::test {
 
 struct Json {
-    std::variant<std::nullptr_t, bool, long long, std::string, std::vector<Json>,
+    std::variant<std::nullptr_t, bool, long long, double, std::string, std::vector<Json>,
                  std::map<std::string, Json>>
         wert;
 
@@ -21,6 +22,14 @@ struct Json {
     const Json& operator[](std::size_t i) const { return std::get<std::vector<Json>>(wert).at(i); }
     std::size_t size() const { return std::get<std::vector<Json>>(wert).size(); }
     long long zahl() const { return std::get<long long>(wert); }
+    // Any number: one with a fraction or an exponent, or a whole one.
+    double kommazahl() const {
+        const long long* ganz = std::get_if<long long>(&wert);
+        return ganz != nullptr ? static_cast<double>(*ganz) : std::get<double>(wert);
+    }
+    bool hat(const std::string& schluessel) const {
+        return std::get<std::map<std::string, Json>>(wert).count(schluessel) != 0;
+    }
     bool wahr() const { return std::get<bool>(wert); }
     const std::string& text() const { return std::get<std::string>(wert); }
     std::vector<std::string> schluessel() const {
@@ -140,10 +149,21 @@ private:
         if (wort("null")) {
             return {nullptr};
         }
+        const std::size_t laenge =
+            std::min(t_.find_first_not_of("+-0123456789.eE", i_), t_.size()) - i_;
+        const std::string zahl = t_.substr(i_, laenge);
         std::size_t ende = 0;
-        const long long n = std::stoll(t_.substr(i_), &ende);
+        Json j;
+        if (zahl.find_first_of(".eE") != std::string::npos) {
+            j.wert = std::stod(zahl, &ende);
+        } else {
+            j.wert = std::stoll(zahl, &ende);
+        }
+        if (ende == 0 || ende != laenge) {
+            fehler("bad number");
+        }
         i_ += ende;
-        return {n};
+        return j;
     }
 
     const std::string& t_;

@@ -1,15 +1,11 @@
 // folvarix-replay end to end: scripts in, JSON state lines and exit codes out.
+#include "aufruf.h"
 #include "json.h"
 
-#include <array>
-#include <cctype>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace folvarix::test {
@@ -21,34 +17,16 @@ struct Lauf {
     int status = -1;
 };
 
-// Runs the tool on a script given on standard input, collecting its lines.
+// Runs the tool on a script given on standard input, reading its state lines.
 Lauf abspielen(const std::string& skript) {
-    // Names of this process's own: ctest runs the test cases in parallel processes.
-    const std::string stamm = ::testing::TempDir() + "replay-" + std::to_string(getpid());
-    const std::string datei = stamm + "-script.txt";
-    const std::string fehlerdatei = stamm + "-stderr.txt";
-    std::ofstream(datei, std::ios::binary) << skript;
-    const std::string befehl =
-        std::string("'") + REPLAY + "' < '" + datei + "' 2> '" + fehlerdatei + "'";
-    Lauf lauf;
-    FILE* rohr = popen(befehl.c_str(), "r");
-    std::string ausgabe;
-    std::array<char, 4096> puffer;
-    while (const std::size_t n = std::fread(puffer.data(), 1, puffer.size(), rohr)) {
-        ausgabe.append(puffer.data(), n);
-    }
-    const int roh = pclose(rohr);
-    lauf.status = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
+    const Aufruf aufruf = aufrufen("", skript);
+    Lauf lauf{{}, aufruf.fehler, aufruf.status};
     std::size_t anfang = 0;
-    for (std::size_t ende; (ende = ausgabe.find('\n', anfang)) != std::string::npos;
+    for (std::size_t ende; (ende = aufruf.aus.find('\n', anfang)) != std::string::npos;
          anfang = ende + 1) {
-        lauf.zustaende.push_back(JsonLeser(ausgabe.substr(anfang, ende - anfang)).lies());
+        lauf.zustaende.push_back(JsonLeser(aufruf.aus.substr(anfang, ende - anfang)).lies());
     }
-    EXPECT_EQ(anfang, ausgabe.size()) << "output ends without a newline";
-    std::ifstream f(fehlerdatei);
-    std::getline(f, lauf.fehler, '\0');
-    std::remove(datei.c_str());
-    std::remove(fehlerdatei.c_str());
+    EXPECT_EQ(anfang, aufruf.aus.size()) << "output ends without a newline";
     return lauf;
 }
 
@@ -149,6 +127,10 @@ struct Fehlerfall {
     const char* zeile;
 };
 
+void PrintTo(const Fehlerfall& f, std::ostream* aus) {
+    *aus << '"' << f.zeile << '"';
+}
+
 class Fehler : public ::testing::TestWithParam<Fehlerfall> {};
 
 TEST_P(Fehler, StopsWithStatusTwoNamingTheLine) {
@@ -172,13 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fehlerfall{"set 0 0 70"}, Fehlerfall{"turn 0"}, Fehlerfall{"moves -1"},
                       Fehlerfall{"out 7"}, Fehlerfall{"animation yes"}, Fehlerfall{"computer"},
                       Fehlerfall{"print 1"}, Fehlerfall{"PRINT"}),
-    [](const auto& info) {
-        std::string name = std::to_string(info.index) + "_";
-        for (char z : std::string(info.param.zeile)) {
-            name += std::isalnum(static_cast<unsigned char>(z)) ? z : '_';
-        }
-        return name;
-    });
+    [](const auto& info) { return fallname(info.index, info.param.zeile); });
 
 TEST(Replay, ExtremePressesAreRefusedWithoutHarm) {
     const Lauf lauf = abspielen("press -2147483648 2147483647\npress 2147483647 -2147483648\n"
@@ -191,18 +167,29 @@ TEST(Replay, ExtremePressesAreRefusedWithoutHarm) {
 }
 
 // A script that cannot be opened or read to its end is an error, never an empty success.
-class Unlesbar : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+struct Unlesbarfall {
+    const char* name;
+    const char* pfad;
+    const char* meldung;
+};
+
+void PrintTo(const Unlesbarfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
+
+class Unlesbar : public ::testing::TestWithParam<Unlesbarfall> {};
 
 TEST_P(Unlesbar, IsAClearError) {
-    const auto [pfad, meldung] = GetParam();
-    const std::string befehl = std::string("'") + REPLAY + "' " + pfad + " 2>&1";
-    FILE* rohr = popen(befehl.c_str(), "r");
-    std::array<char, 512> puffer{};
-    const std::size_t n = std::fread(puffer.data(), 1, puffer.size() - 1, rohr);
-    const int roh = pclose(rohr);
-    EXPECT_EQ(WEXITSTATUS(roh), 2);
-    EXPECT_NE(std::string(puffer.data(), n).find(meldung), std::string::npos) << puffer.data();
+    const Aufruf aufruf = aufrufen(GetParam().pfad);
+    EXPECT_EQ(aufruf.status, 2);
+    EXPECT_NE(aufruf.fehler.find(GetParam().meldung), std::string::npos) << aufruf.fehler;
 }
+
+INSTANTIATE_TEST_SUITE_P(Skripte, Unlesbar,
+                         ::testing::Values(Unlesbarfall{"Missing", "/nonexistent/script",
+                                                        "cannot open"},
+                                           Unlesbarfall{"Directory", "/", "cannot read"}),
+                         ::testing::PrintToStringParamName());
 
 TEST(Replay, StatesThatCannotBeWrittenAreAnError) {
     const std::string befehl = std::string("printf 'print\\n' | '") + REPLAY + "' > /dev/full";
@@ -210,9 +197,90 @@ TEST(Replay, StatesThatCannotBeWrittenAreAnError) {
     EXPECT_EQ(WEXITSTATUS(roh), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skripte, Unlesbar,
-                         ::testing::Values(std::pair{"/nonexistent/script", "cannot open"},
-                                           std::pair{"/", "cannot read"}));
+// A bad line's bytes can be anything: the message shows them escaped and cut, so that it is one
+// readable line on a terminal, and still names the line.
+struct Rohfall {
+    const char* name;
+    std::string zeile;
+    std::string meldung; // after "line 2: "
+};
+
+void PrintTo(const Rohfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
+
+class RoheZeile : public ::testing::TestWithParam<Rohfall> {};
+
+TEST_P(RoheZeile, IsShownEscapedAndCut) {
+    const Aufruf aufruf = aufrufen("", "print\n" + GetParam().zeile + "\nprint\n");
+    EXPECT_EQ(aufruf.status, 2);
+    EXPECT_EQ(std::count(aufruf.aus.begin(), aufruf.aus.end(), '\n'), 1);
+    EXPECT_EQ(aufruf.fehler, "folvarix-replay: line 2: " + GetParam().meldung + "\n");
+}
+
+std::string mal(int n, const std::string& text) {
+    std::string aus;
+    for (int i = 0; i < n; ++i) {
+        aus += text;
+    }
+    return aus;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zeilen, RoheZeile,
+    ::testing::Values(
+        Rohfall{"TerminalControls", "\x1b[2J\x1b[31mred",
+                "unknown command \\x1b[2J\\x1b[31mred: \\x1b[2J\\x1b[31mred"},
+        Rohfall{"NulAndDelete", std::string("press 1 \0\x7f", 10),
+                "not a number: \\x00\\x7f: press 1 \\x00\\x7f"},
+        Rohfall{"NoUtf8AndC1Control", "new \xff\xc2\x9b\xe2\x82",
+                "new takes 0 arguments, not 1: new \\xff\\xc2\\x9b\\xe2\\x82"},
+        Rohfall{"Utf8TextStaysAsItIs",
+                "gr\xc3\xb6\xc3\x9f"
+                "e 5",
+                "unknown command gr\xc3\xb6\xc3\x9f"
+                "e: gr\xc3\xb6\xc3\x9f"
+                "e 5"},
+        Rohfall{"BackslashIsNoEscape", "seed \\x41", "not a number: \\\\x41: seed \\\\x41"},
+        Rohfall{"SixtyCharactersStayWhole", "press 1 " + mal(52, "7"),
+                "not a number: " + mal(46, "7") + "...: press 1 " + mal(52, "7")},
+        Rohfall{"VeryLongLine", "press 1 " + mal(100000, "7"),
+                "not a number: " + mal(46, "7") + "...: press 1 " + mal(52, "7") + "..."},
+        Rohfall{"EscapesAreNotCutInHalf", mal(100, "\x01"),
+                "unknown command " + mal(11, "\\x01") + "...: " + mal(15, "\\x01") + "..."}),
+    ::testing::PrintToStringParamName());
+
+// --help is a request: the usage and every script command, one a line, on standard output.
+TEST(Replay, HelpListsEveryCommandOnStandardOutput) {
+    for (const char* bitte : {"--help", "-h"}) {
+        const Aufruf aufruf = aufrufen(bitte);
+        EXPECT_EQ(aufruf.status, 0) << bitte;
+        EXPECT_EQ(aufruf.fehler, "") << bitte;
+        EXPECT_TRUE(aufruf.aus.starts_with("usage: folvarix-replay [SCRIPT | --bench | --help]\n"))
+            << aufruf.aus;
+        for (const char* befehl :
+             {"size N", "players N", "new", "press C R", "print", "computer on|off",
+              "animation on|off", "seed S", "set C R CODE", "turn P", "moves Z", "out K"}) {
+            EXPECT_NE(aufruf.aus.find("\n  " + std::string(befehl) + "  "), std::string::npos)
+                << befehl << " is missing from\n"
+                << aufruf.aus;
+        }
+    }
+}
+
+// A wrong argument stays an error: the usage on standard error, status 2.
+class FalscherAufruf : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FalscherAufruf, IsAUsageError) {
+    const Aufruf aufruf = aufrufen(GetParam());
+    EXPECT_EQ(aufruf.status, 2);
+    EXPECT_EQ(aufruf.aus, "");
+    EXPECT_TRUE(aufruf.fehler.starts_with("usage: folvarix-replay")) << aufruf.fehler;
+}
+
+INSTANTIATE_TEST_SUITE_P(Argumente, FalscherAufruf,
+                         ::testing::Values("--hilfe", "-x", "--help --bench", "a.txt b.txt"),
+                         [](const auto& info) { return fallname(info.index, info.param); });
 
 } // namespace
 } // namespace folvarix::test
