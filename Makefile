@@ -4,7 +4,7 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
 
-.PHONY: all deps configure build run test test-sanitize sanitize-build fuzz bench clean
+.PHONY: all deps configure build run package test test-sanitize sanitize-build fuzz bench clean
 
 all: build
 
@@ -24,8 +24,13 @@ run: build
 	  $(BUILD)/folvarix; \
 	fi
 
-# The normal suite, then the same suite under the sanitizers with the fuzzer and the leak checks.
-test: build
+# The Debian package, built apart from $(BUILD) with only what it ships; the .deb lands in $(BUILD).
+package: deps
+	@scripts/make-package $(BUILD) $(JOBS)
+
+# The normal suite with the package's checks, then the same suite under the sanitizers with the
+# fuzzer and the leak checks.
+test: build package
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
 

@@ -22,6 +22,8 @@ void Anwendung::ohneSkalierung() {
 
 Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Folvarix"));
+    // A Wayland compositor finds the menu entry, and with it the icon, by this name.
+    setDesktopFileName(QStringLiteral(FOLVARIX_ID));
     setWindowIcon(programmsymbol());
 }
 
