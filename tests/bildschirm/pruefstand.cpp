@@ -1,0 +1,177 @@
+// The program and its model, side by side.
+#include "pruefstand.h"
+
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <thread>
+
+namespace folvarix::bildschirm {
+
+namespace {
+
+std::vector<std::string> programmumgebung() {
+    // The clock stands still for the program alone; its timers run on the monotonic clock,
+    // which keeps going.
+    return {"LD_PRELOAD=" FOLVARIX_FAKETIME, "FAKETIME=2026-01-01 00:00:00",
+            "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"};
+}
+
+} // namespace
+
+XKeySym tastensymbol(Taste taste, unsigned) {
+    switch (taste) {
+    case Taste::tab:
+        return XK_Tab; // with Shift held the server turns it into a back-tab
+    case Taste::escape:
+        return XK_Escape;
+    case Taste::enter:
+        return XK_Return;
+    case Taste::kpEnter:
+        return XK_KP_Enter;
+    case Taste::leer:
+        return XK_space;
+    case Taste::hoch:
+        return XK_Up;
+    case Taste::runter:
+        return XK_Down;
+    case Taste::links:
+        return XK_Left;
+    case Taste::rechts:
+        return XK_Right;
+    case Taste::anfang:
+        return XK_Home;
+    case Taste::ende:
+        return XK_End;
+    case Taste::bildHoch:
+        return XK_Prior;
+    case Taste::bildRunter:
+        return XK_Next;
+    case Taste::rueck:
+        return XK_BackSpace;
+    case Taste::entf:
+        return XK_Delete;
+    case Taste::ziffer:
+        return XK_7;
+    case Taste::buchstabe:
+        return XK_x;
+    case Taste::einfuegen:
+        return XK_v;
+    }
+    return XK_space;
+}
+
+Pruefstand::Pruefstand(const XServer& server) : server_(server) {
+    neustart();
+}
+
+// The program under test; FOLVARIX_PROGRAMM names another build of it (a deliberately broken
+// one, say, to see that the tests catch its fault).
+std::string programmpfad() {
+    const char* anderes = std::getenv("FOLVARIX_PROGRAMM");
+    return anderes != nullptr && *anderes != '\0' ? anderes : FOLVARIX_PROGRAMM;
+}
+
+void Pruefstand::neustart() {
+    programm_.reset();
+    programm_ = std::make_unique<Programm>(server_, programmpfad(), programmumgebung());
+    modell_ = std::make_unique<Modell>(stehendeUhr);
+}
+
+void Pruefstand::klick(int x, int y, int knopf, unsigned modifikatoren) {
+    programm_->klick(x, y, knopf, modifikatoren);
+    modell_->klick(x, y, knopf, modifikatoren);
+}
+
+void Pruefstand::zelle(int spalte, int zeile, int knopf) {
+    const Punkt p = zellmitte(spalte, zeile, modell_->spiel().groesse());
+    klick(p.x, p.y, knopf);
+}
+
+void Pruefstand::taste(Taste taste, unsigned modifikatoren) {
+    programm_->taste(tastensymbol(taste, modifikatoren), modifikatoren);
+    modell_->taste(taste, modifikatoren);
+}
+
+std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
+    return abwarten(modell_->anzeige(), teile, geduld);
+}
+
+std::vector<std::string> Pruefstand::abwarten(const Anzeige& soll, unsigned teile, Dauer geduld) {
+    const auto ende = std::chrono::steady_clock::now() + geduld;
+    std::vector<std::string> unterschiede;
+    for (;;) {
+        programm_->abgleichen();
+        unterschiede = abweichungen(programm_->bild(), soll, teile);
+        if (unterschiede.empty()) {
+            // Right now; and still a while later, once whatever was under way has arrived.
+            std::this_thread::sleep_for(40ms);
+            programm_->abgleichen();
+            unterschiede = abweichungen(programm_->bild(), soll, teile);
+            if (unterschiede.empty()) {
+                return unterschiede;
+            }
+        }
+        if (std::chrono::steady_clock::now() > ende) {
+            return unterschiede;
+        }
+        std::this_thread::sleep_for(15ms);
+    }
+}
+
+std::vector<std::string> Pruefstand::meldungenBeantworten(int art) {
+    std::vector<std::string> fehler;
+    const Fenster& haupt = programm_->hauptfenster();
+    for (const std::string& text : modell_->meldungen()) {
+        const auto boxen = programm_->warteAufNebenfenster(1);
+        if (!boxen) {
+            fehler.push_back("no message box for \"" + text + "\"");
+            return fehler;
+        }
+        const Fenster box = boxen->front();
+        if (box.titel != "Folvarix") {
+            fehler.push_back("the message box is titled \"" + box.titel + "\"");
+        }
+        if (box.vorgesetzt != haupt.id) {
+            fehler.push_back("the message box does not belong to the main window");
+        }
+        // Over the middle of the window, which is in the middle of the screen.
+        const int dx = (box.x + box.breite / 2) - (haupt.x + haupt.breite / 2);
+        const int dy = (box.y + box.hoehe / 2) - (haupt.y + haupt.hoehe / 2);
+        if (std::abs(dx) > 20 || std::abs(dy) > 20) {
+            fehler.push_back("the message box is " + std::to_string(dx) + ", " +
+                             std::to_string(dy) + " px off the window's middle");
+        }
+        if (art == 3) {
+            programm_->schliessenAnfordern(box.id);
+        } else {
+            // The box has the keyboard: the keys go to whichever window the server gives them.
+            const XKeySym tasten[] = {XK_Escape, XK_Return, XK_KP_Enter};
+            programm_->taste(tasten[art]);
+        }
+        const bool zu = warteBis(
+            [&] {
+                const auto offen = programm_->nebenfenster();
+                return offen.empty() || offen.front().id != box.id;
+            },
+            5000ms, 10ms);
+        if (!zu) {
+            fehler.push_back("the message box for \"" + text + "\" did not close");
+            return fehler;
+        }
+    }
+    return fehler;
+}
+
+std::string zusammen(const std::vector<std::string>& abweichungen) {
+    std::string text;
+    const std::size_t hoechstens = 8;
+    for (std::size_t i = 0; i < abweichungen.size() && i < hoechstens; ++i) {
+        text += "\n  " + abweichungen[i];
+    }
+    if (abweichungen.size() > hoechstens) {
+        text += "\n  and " + std::to_string(abweichungen.size() - hoechstens) + " more";
+    }
+    return text;
+}
+
+} // namespace folvarix::bildschirm

@@ -1,0 +1,59 @@
+// The test bench of the real-display tests: the real program on an X server of its own, its model
+// beside it, every action sent to both, and the screen waited for until it shows what the model
+// says (or the time is up).
+#pragma once
+
+#include "anzeige.h"
+#include "modell.h"
+#include "xsitzung.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace folvarix::bildschirm {
+
+// The clock the program runs with: it stands still at 2026-01-01 00:00:00 UTC, so every new game
+// is seeded alike and the model's computer players draw what the program's draw.
+inline constexpr std::uint64_t stehendeUhrMs = 1767225600000ull;
+inline constexpr auto stehendeUhr = static_cast<std::uint32_t>(stehendeUhrMs);
+
+// The X key symbol of a model key.
+XKeySym tastensymbol(Taste taste, unsigned modifikatoren);
+
+class Pruefstand {
+public:
+    // Starts the program on the server.
+    explicit Pruefstand(const XServer& server);
+
+    Programm& programm() { return *programm_; }
+    Modell& modell() { return *modell_; }
+    // A fresh program and model (after the old one has ended).
+    void neustart();
+
+    // Actions, sent to the program through the server and played on the model.
+    void klick(int x, int y, int knopf = 1, unsigned modifikatoren = keiner);
+    void zelle(int spalte, int zeile, int knopf = 1); // a press in the middle of a cell
+    void taste(Taste taste, unsigned modifikatoren = keiner);
+
+    // Waits until the screen shows what the model says and keeps showing it; returns what still
+    // differs when the time is up.
+    std::vector<std::string> abwarten(unsigned teile = alles, Dauer geduld = 5000ms);
+    // The same for a given expectation.
+    std::vector<std::string> abwarten(const Anzeige& soll, unsigned teile, Dauer geduld = 5000ms);
+
+    // Answers the message boxes the model expects, one after the other, each with the key or
+    // close request given (0: Escape, 1: Return, 2: keypad Enter, 3: the close request). Returns
+    // what went wrong, or nothing.
+    std::vector<std::string> meldungenBeantworten(int art = 0);
+
+private:
+    const XServer& server_;
+    std::unique_ptr<Programm> programm_;
+    std::unique_ptr<Modell> modell_;
+};
+
+// Writes the differences into one text for a failure message.
+std::string zusammen(const std::vector<std::string>& abweichungen);
+
+} // namespace folvarix::bildschirm

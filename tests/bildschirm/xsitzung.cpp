@@ -1,0 +1,448 @@
+// Xvfb, the program on it, XTest input and XGetImage read-back.
+#include "xsitzung.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace folvarix::bildschirm {
+
+namespace {
+
+// A window can vanish between listing it and asking for its properties (a message box closing);
+// Xlib's default answer to that is to end the test process.
+int xFehlerHinnehmen(Display*, XErrorEvent*) {
+    return 0;
+}
+
+pid_t starten(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
+              posix_spawn_file_actions_t* aktionen) {
+    std::vector<char*> argv;
+    for (const std::string& a : argumente) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : umgebung) {
+        envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int fehler = posix_spawnp(&pid, argv[0], aktionen, nullptr, argv.data(), envp.data());
+    if (fehler != 0) {
+        throw std::runtime_error("cannot start " + argumente[0] + ": " + std::strerror(fehler));
+    }
+    return pid;
+}
+
+// This process's environment without the settings that choose a display or a platform.
+std::vector<std::string> saubereUmgebung() {
+    std::vector<std::string> umgebung;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string eintrag = *e;
+        if (!eintrag.starts_with("DISPLAY=") && !eintrag.starts_with("WAYLAND_DISPLAY=") &&
+            !eintrag.starts_with("QT_QPA_PLATFORM=")) {
+            umgebung.push_back(eintrag);
+        }
+    }
+    return umgebung;
+}
+
+void beenden(pid_t pid) {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+} // namespace
+
+// ---- Xvfb --------------------------------------------------------------------------------------
+
+XServer::XServer() {
+    int rohr[2];
+    if (pipe(rohr) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    fcntl(rohr[0], F_SETFD, FD_CLOEXEC);
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
+    // Xvfb picks a free display number itself and writes it to the pipe once it takes clients.
+    pid_ = starten({"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp"},
+                   saubereUmgebung(), &aktionen);
+    posix_spawn_file_actions_destroy(&aktionen);
+    close(rohr[1]);
+    std::string nummer;
+    pollfd warten{rohr[0], POLLIN, 0};
+    char zeichen = 0;
+    while (poll(&warten, 1, 20000) > 0 && read(rohr[0], &zeichen, 1) == 1 && zeichen != '\n') {
+        nummer += zeichen;
+    }
+    close(rohr[0]);
+    if (nummer.empty()) {
+        beenden(pid_);
+        throw std::runtime_error("Xvfb did not start");
+    }
+    display_ = ":" + nummer;
+}
+
+void XServer::auswahlSetzen(const std::string& text) const {
+    for (const char* auswahl : {"clipboard", "primary"}) {
+        const std::string befehl =
+            "DISPLAY=" + display_ + " xclip -selection " + auswahl + " -i >/dev/null 2>&1";
+        FILE* rohr = popen(befehl.c_str(), "w");
+        if (rohr == nullptr) {
+            throw std::runtime_error("cannot run xclip");
+        }
+        std::fputs(text.c_str(), rohr);
+        if (pclose(rohr) != 0) {
+            throw std::runtime_error("xclip failed");
+        }
+    }
+}
+
+XServer::~XServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+// ---- the program -------------------------------------------------------------------------------
+
+Programm::Programm(const XServer& server, const std::string& pfad,
+                   const std::vector<std::string>& umgebung) {
+    XSetErrorHandler(xFehlerHinnehmen);
+    x_ = XOpenDisplay(server.display().c_str());
+    if (x_ == nullptr) {
+        throw std::runtime_error("cannot open display " + server.display());
+    }
+    int ereignis = 0, fehler = 0, haupt = 0, neben = 0;
+    if (!XTestQueryExtension(x_, &ereignis, &fehler, &haupt, &neben)) {
+        throw std::runtime_error("the X server has no XTest");
+    }
+    // The answers to the window manager's ping come to the root window.
+    XSelectInput(x_, DefaultRootWindow(x_), StructureNotifyMask);
+
+    char name[] = "/tmp/folvarix-ausgabe-XXXXXX";
+    const int datei = mkstemp(name);
+    protokoll_ = name;
+    close(datei);
+    std::vector<std::string> env = saubereUmgebung();
+    env.push_back("DISPLAY=" + server.display());
+    env.insert(env.end(), umgebung.begin(), umgebung.end());
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_addopen(&aktionen, 1, protokoll_.c_str(), O_WRONLY | O_APPEND, 0);
+    posix_spawn_file_actions_adddup2(&aktionen, 1, 2);
+    pid_ = starten({pfad}, env, &aktionen);
+    posix_spawn_file_actions_destroy(&aktionen);
+
+    const bool gezeigt = warteBis(
+        [this] {
+            for (const Fenster& f : fensterDesProgramms()) {
+                if (f.titel == "Folvarix" && f.breite == 945 && f.hoehe > 673) {
+                    haupt_ = f;
+                    return true;
+                }
+            }
+            return !laeuft();
+        },
+        20000ms, 20ms);
+    if (!gezeigt || haupt_.id == 0) {
+        throw std::runtime_error("the main window did not appear; the program said: " + ausgabe());
+    }
+}
+
+Programm::~Programm() {
+    if (laeuft()) {
+        beenden(pid_);
+    }
+    XCloseDisplay(x_);
+    std::remove(protokoll_.c_str());
+}
+
+std::vector<Fenster> Programm::fensterDesProgramms() {
+    XWindow wurzel = 0, eltern = 0;
+    XWindow* kinder = nullptr;
+    unsigned int anzahl = 0;
+    std::vector<Fenster> fenster;
+    if (!XQueryTree(x_, DefaultRootWindow(x_), &wurzel, &eltern, &kinder, &anzahl)) {
+        return fenster;
+    }
+    const Atom pidAtom = XInternAtom(x_, "_NET_WM_PID", False);
+    for (unsigned int i = 0; i < anzahl; ++i) {
+        XWindowAttributes attribute;
+        if (!XGetWindowAttributes(x_, kinder[i], &attribute) || attribute.map_state != IsViewable) {
+            continue;
+        }
+        Atom typ = 0;
+        int format = 0;
+        unsigned long zahl = 0, rest = 0;
+        unsigned char* daten = nullptr;
+        if (XGetWindowProperty(x_, kinder[i], pidAtom, 0, 1, False, XA_CARDINAL, &typ, &format,
+                               &zahl, &rest, &daten) == Success &&
+            daten != nullptr) {
+            const long wert = *reinterpret_cast<long*>(daten);
+            XFree(daten);
+            if (zahl == 1 && wert == pid_) {
+                fenster.push_back(beschreiben(kinder[i]));
+            }
+        }
+    }
+    XFree(kinder);
+    return fenster;
+}
+
+Fenster Programm::beschreiben(XWindow id) {
+    Fenster f;
+    f.id = id;
+    XWindowAttributes attribute;
+    XGetWindowAttributes(x_, id, &attribute);
+    f.breite = attribute.width;
+    f.hoehe = attribute.height;
+    XWindow kind = 0;
+    XTranslateCoordinates(x_, id, DefaultRootWindow(x_), 0, 0, &f.x, &f.y, &kind);
+    Atom typ = 0;
+    int format = 0;
+    unsigned long zahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    if (XGetWindowProperty(x_, id, XInternAtom(x_, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(x_, "UTF8_STRING", False), &typ, &format, &zahl, &rest,
+                           &daten) == Success &&
+        daten != nullptr) {
+        f.titel.assign(reinterpret_cast<char*>(daten), zahl);
+        XFree(daten);
+    }
+    XGetTransientForHint(x_, id, &f.vorgesetzt);
+    return f;
+}
+
+// ---- input -------------------------------------------------------------------------------------
+
+void Programm::senden() {
+    XFlush(x_);
+}
+
+void Programm::bewegen(int x, int y) {
+    XTestFakeMotionEvent(x_, DefaultScreen(x_), haupt_.x + x, haupt_.y + menuehoehe() + y, 0);
+    senden();
+}
+
+void Programm::klick(int x, int y, int knopf, unsigned welche) {
+    bewegen(x, y);
+    modifikatoren(welche, true);
+    knopfDruecken(knopf);
+    knopfLoslassen(knopf);
+    modifikatoren(welche, false);
+}
+
+void Programm::klickAbsolut(int x, int y, int knopf) {
+    XTestFakeMotionEvent(x_, DefaultScreen(x_), x, y, 0);
+    knopfDruecken(knopf);
+    knopfLoslassen(knopf);
+}
+
+void Programm::knopfDruecken(int knopf) {
+    XTestFakeButtonEvent(x_, static_cast<unsigned>(knopf), True, 0);
+    senden();
+}
+
+void Programm::knopfLoslassen(int knopf) {
+    XTestFakeButtonEvent(x_, static_cast<unsigned>(knopf), False, 0);
+    senden();
+}
+
+void Programm::tasteDruecken(XKeySym taste) {
+    const KeyCode code = XKeysymToKeycode(x_, taste);
+    if (code == 0) {
+        throw std::runtime_error("the X server has no key for keysym " + std::to_string(taste));
+    }
+    XTestFakeKeyEvent(x_, code, True, 0);
+    senden();
+}
+
+void Programm::tasteLoslassen(XKeySym taste) {
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, taste), False, 0);
+    senden();
+}
+
+void Programm::taste(XKeySym taste, unsigned welche) {
+    modifikatoren(welche, true);
+    tasteDruecken(taste);
+    tasteLoslassen(taste);
+    modifikatoren(welche, false);
+}
+
+void Programm::modifikatoren(unsigned welche, bool druecken) {
+    const std::pair<unsigned, KeySym> tasten[] = {
+        {shift, XK_Shift_L}, {strg, XK_Control_L}, {alt, XK_Alt_L}};
+    for (const auto& [bit, sym] : tasten) {
+        if ((welche & bit) != 0) {
+            druecken ? tasteDruecken(sym) : tasteLoslassen(sym);
+        }
+    }
+}
+
+void Programm::schliessenAnfordern(XWindow fenster) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = fenster;
+    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, fenster, False, NoEventMask, &e);
+    senden();
+}
+
+bool Programm::abgleichen(Dauer geduld) {
+    const Atom protokolle = XInternAtom(x_, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(x_, "_NET_WM_PING", False);
+    for (int runde = 0; runde < 2; ++runde) {
+        const long marke = ++pingzaehler_;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = haupt_.id;
+        e.xclient.message_type = protokolle;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(ping);
+        e.xclient.data.l[1] = marke;
+        e.xclient.data.l[2] = static_cast<long>(haupt_.id);
+        XSendEvent(x_, haupt_.id, False, NoEventMask, &e);
+        senden();
+        bool beantwortet = false;
+        const auto ende = std::chrono::steady_clock::now() + geduld;
+        while (!beantwortet) {
+            while (!beantwortet && XPending(x_) > 0) {
+                XEvent antwort;
+                XNextEvent(x_, &antwort);
+                beantwortet = antwort.type == ClientMessage &&
+                              antwort.xclient.data.l[0] == static_cast<long>(ping) &&
+                              antwort.xclient.data.l[1] == marke;
+            }
+            const auto jetzt = std::chrono::steady_clock::now();
+            if (beantwortet || jetzt > ende || !laeuft()) {
+                break;
+            }
+            pollfd warten{ConnectionNumber(x_), POLLIN, 0};
+            poll(&warten, 1, 20);
+        }
+        if (!beantwortet) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- what the screen shows ---------------------------------------------------------------------
+
+Bild Programm::bildschirm(int x, int y, int breite, int hoehe) {
+    XImage* roh = XGetImage(x_, DefaultRootWindow(x_), x, y, static_cast<unsigned>(breite),
+                            static_cast<unsigned>(hoehe), AllPlanes, ZPixmap);
+    if (roh == nullptr) {
+        throw std::runtime_error("XGetImage failed");
+    }
+    Bild bild;
+    bild.breite = breite;
+    bild.hoehe = hoehe;
+    bild.pixel.resize(static_cast<std::size_t>(breite) * hoehe);
+    const bool einfach = roh->bits_per_pixel == 32 && roh->red_mask == 0xff0000 &&
+                         roh->green_mask == 0xff00 && roh->blue_mask == 0xff &&
+                         roh->byte_order == LSBFirst;
+    for (int j = 0; j < hoehe; ++j) {
+        for (int i = 0; i < breite; ++i) {
+            std::uint32_t wert = 0;
+            if (einfach) {
+                std::memcpy(&wert, roh->data + j * roh->bytes_per_line + 4 * i, 4);
+            } else {
+                wert = static_cast<std::uint32_t>(XGetPixel(roh, i, j));
+            }
+            bild.pixel[static_cast<std::size_t>(j) * breite + i] = wert & 0xffffffu;
+        }
+    }
+    XDestroyImage(roh);
+    return bild;
+}
+
+Bild Programm::bild() {
+    return bildschirm(haupt_.x, haupt_.y + menuehoehe(), 945, 673);
+}
+
+std::vector<Fenster> Programm::nebenfenster() {
+    std::vector<Fenster> neben;
+    for (const Fenster& f : fensterDesProgramms()) {
+        if (f.id != haupt_.id && f.breite > 1 && f.hoehe > 1) {
+            neben.push_back(f);
+        }
+    }
+    return neben;
+}
+
+std::optional<std::vector<Fenster>> Programm::warteAufNebenfenster(std::size_t anzahl,
+                                                                   Dauer geduld) {
+    std::vector<Fenster> gefunden;
+    if (!warteBis(
+            [&] {
+                gefunden = nebenfenster();
+                return gefunden.size() == anzahl;
+            },
+            geduld, 10ms)) {
+        return std::nullopt;
+    }
+    return gefunden;
+}
+
+XWindow Programm::fokus() {
+    XWindow fenster = 0;
+    int art = 0;
+    XGetInputFocus(x_, &fenster, &art);
+    return fenster;
+}
+
+// ---- the end -----------------------------------------------------------------------------------
+
+bool Programm::laeuft() {
+    if (status_) {
+        return false;
+    }
+    int roh = 0;
+    if (waitpid(pid_, &roh, WNOHANG) == pid_) {
+        status_ = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> Programm::warteAufEnde(Dauer geduld) {
+    warteBis([this] { return !laeuft(); }, geduld, 10ms);
+    return status_;
+}
+
+std::string Programm::ausgabe() const {
+    std::ifstream datei(protokoll_);
+    std::stringstream text;
+    text << datei.rdbuf();
+    return text.str();
+}
+
+} // namespace folvarix::bildschirm

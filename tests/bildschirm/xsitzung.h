@@ -1,0 +1,152 @@
+// The real program on a real X server of its own: Xvfb, the folvarix binary started on it, real
+// input sent through the server (XTest, the path a player's mouse and keyboard take) and the
+// picture read back from the server. Nothing here knows the program's insides.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Xlib's types, without its macros (None, Bool, Status...) leaking into the tests.
+struct _XDisplay;
+using XWindow = unsigned long;
+using XKeySym = unsigned long;
+
+namespace folvarix::bildschirm {
+
+using namespace std::chrono_literals;
+using Dauer = std::chrono::milliseconds;
+
+// A picture read from the server: 0xRRGGBB per pixel, row by row.
+struct Bild {
+    int breite = 0;
+    int hoehe = 0;
+    std::vector<std::uint32_t> pixel;
+
+    // The pixel at (x, y), or 0xff000000 (no colour) outside the picture.
+    std::uint32_t farbe(int x, int y) const {
+        if (x < 0 || y < 0 || x >= breite || y >= hoehe) {
+            return 0xff000000u;
+        }
+        return pixel[static_cast<std::size_t>(y) * breite + x];
+    }
+    bool operator==(const Bild&) const = default;
+};
+
+// Modifier keys held during a key press or a click.
+enum Modifikator : unsigned { keiner = 0, shift = 1, strg = 2, alt = 4 };
+
+// Xvfb on a display number of its own, for as long as the object lives.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& display() const { return display_; } // ":N"
+    // Puts a text into the clipboard and the primary selection, for pasting (xclip keeps
+    // serving it in the background until the server ends).
+    void auswahlSetzen(const std::string& text) const;
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A top-level window of the program as the server sees it.
+struct Fenster {
+    XWindow id = 0;
+    int x = 0, y = 0, breite = 0, hoehe = 0; // on the screen
+    std::string titel;
+    XWindow vorgesetzt = 0; // WM_TRANSIENT_FOR
+};
+
+// The folvarix binary, started on an X server with a clean environment of its own.
+class Programm {
+public:
+    // umgebung: further NAME=value settings for the program (LD_PRELOAD, say).
+    Programm(const XServer& server, const std::string& pfad,
+             const std::vector<std::string>& umgebung = {});
+    ~Programm();
+    Programm(const Programm&) = delete;
+    Programm& operator=(const Programm&) = delete;
+
+    // The main window once it is shown; the menu bar lies above the 945 x 673 client area.
+    const Fenster& hauptfenster() const { return haupt_; }
+    int menuehoehe() const { return haupt_.hoehe - 673; }
+
+    // Input through the server, at client-area coordinates of the main window.
+    void bewegen(int x, int y);
+    void klick(int x, int y, int knopf = 1, unsigned modifikatoren = keiner);
+    void knopfDruecken(int knopf);
+    void knopfLoslassen(int knopf);
+    // At screen coordinates, for other windows (message boxes).
+    void klickAbsolut(int x, int y, int knopf = 1);
+    // A key press and release with the modifier keys held around it.
+    void taste(XKeySym taste, unsigned modifikatoren = keiner);
+    void tasteDruecken(XKeySym taste);
+    void tasteLoslassen(XKeySym taste);
+    // The close request a window manager sends (WM_DELETE_WINDOW).
+    void schliessenAnfordern(XWindow fenster);
+
+    // Returns once the program has handled what the server sent it before this call: two round
+    // trips of the window manager's ping, each answered from the program's event processing.
+    // False when the program did not answer within the time (it is busy, or gone).
+    bool abgleichen(Dauer geduld = 5000ms);
+
+    // The client area of the main window (945 x 673 below the menu bar), as the screen shows it.
+    Bild bild();
+    // Any rectangle of the screen.
+    Bild bildschirm(int x, int y, int breite, int hoehe);
+
+    // The program's other visible top-level windows (message boxes), stacked bottom to top.
+    std::vector<Fenster> nebenfenster();
+    // Waits until exactly `anzahl` of them are visible, and returns them.
+    std::optional<std::vector<Fenster>> warteAufNebenfenster(std::size_t anzahl,
+                                                             Dauer geduld = 5000ms);
+    // Which window has the server's input focus.
+    XWindow fokus();
+
+    // The exit status once the program has ended within the time; -1 for a signal. Nothing
+    // while it still runs.
+    std::optional<int> warteAufEnde(Dauer geduld);
+    bool laeuft();
+    // What the program wrote to its standard output and error.
+    std::string ausgabe() const;
+
+private:
+    std::vector<Fenster> fensterDesProgramms();
+    Fenster beschreiben(XWindow id);
+    void modifikatoren(unsigned welche, bool druecken);
+    void senden();
+
+    _XDisplay* x_ = nullptr;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string protokoll_;
+    Fenster haupt_;
+    long pingzaehler_ = 0;
+};
+
+// Waits for a condition, polling; true once it holds.
+template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer takt = 5ms);
+
+} // namespace folvarix::bildschirm
+
+#include <thread>
+
+template <class Bedingung>
+bool folvarix::bildschirm::warteBis(Bedingung bedingung, Dauer geduld, Dauer takt) {
+    const auto ende = std::chrono::steady_clock::now() + geduld;
+    while (!bedingung()) {
+        if (std::chrono::steady_clock::now() > ende) {
+            return false;
+        }
+        std::this_thread::sleep_for(takt);
+    }
+    return true;
+}
