@@ -444,6 +444,9 @@ void Tnmurvo::meldung(const std::string& text) {
                     QMessageBox::Ok, this);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // In the middle of the screen; Qt would put it a third of the way down the window.
+    box.adjustSize();
+    box.move(screen()->availableGeometry().center() - box.rect().center());
     offeneMeldung_ = &box;
     box.exec();
     offeneMeldung_ = nullptr;

@@ -2,6 +2,7 @@
 #include "anzeige.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -288,24 +289,27 @@ template <class Deckung> Tinte tinte(int breite, int hoehe, Deckung deckung) {
     return t;
 }
 
-// The window's text font: Verdana, or the sans-serif face that stands in.
-QFont fensterschrift(int pixelgroesse) {
+QFont qtSchrift(Schrift schrift) {
+    if (schrift == Schrift::desktop) {
+        return QGuiApplication::font();
+    }
+    // Sizes in points at 96 dpi, whatever the screen's: 9 pt is 12 px, 8 pt 11 px.
     QFont f(QStringLiteral("Verdana"));
-    f.setPixelSize(pixelgroesse);
+    f.setPixelSize(schrift == Schrift::verdana9 ? 12 : 11);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
 
-const Tinte& sollTinte(const std::string& text, int pixelgroesse) {
-    static std::map<std::pair<std::string, int>, Tinte> schon;
-    auto [eintrag, neu] = schon.try_emplace({text, pixelgroesse});
+const Tinte& sollTinte(const std::string& text, Schrift schrift) {
+    static std::map<std::pair<std::string, Schrift>, Tinte> schon;
+    auto [eintrag, neu] = schon.try_emplace({text, schrift});
     if (neu) {
-        QImage bild(240, 24, QImage::Format_RGB32);
+        QImage bild(400, 30, QImage::Format_RGB32);
         bild.fill(Qt::white);
         QPainter maler(&bild);
-        maler.setFont(fensterschrift(pixelgroesse));
+        maler.setFont(qtSchrift(schrift));
         maler.setPen(Qt::black);
-        maler.drawText(QPointF(4, 18), QString::fromStdString(text));
+        maler.drawText(QPointF(4, 22), QString::fromStdString(text));
         maler.end();
         eintrag->second = tinte(bild.width(), bild.height(), [&](int x, int y) {
             return 1.0 - qGray(bild.pixel(x, y)) / 255.0;
@@ -385,7 +389,7 @@ bool angekreuzt(const Bild& bild, const Rechteck& box) {
 }
 
 bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& text,
-               int pixelgroesse) {
+               Schrift schrift) {
     // Dark text on the light field, or light text on the selection's blue, within the selection.
     int markiert = 0, x0 = bereich.breite, x1 = -1, y0 = bereich.hoehe, y1 = -1;
     for (int y = 0; y < bereich.hoehe; ++y) {
@@ -410,7 +414,7 @@ bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& tex
         const bool innen = auswahl && x >= x0 && x <= x1 && y >= y0 && y <= y1;
         return innen ? (rot(f) - grundrot) / (255.0 - grundrot) : (240 - helligkeit(f)) / 240.0;
     });
-    const Tinte& soll = sollTinte(text, pixelgroesse);
+    const Tinte& soll = sollTinte(text, schrift);
     if (soll.leer() || ist.leer()) {
         return soll.leer() == ist.leer();
     }

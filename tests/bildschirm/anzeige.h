@@ -96,11 +96,13 @@ std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll,
 int balkenfuellung(const Bild& bild, int k); // filled pixels of the bar's middle row
 int erwarteteFuellung(int wert);             // the same for a bar position
 bool angekreuzt(const Bild& bild, const Rechteck& box);
-// Whether the text shown in an area is `text`, in the window's font (Verdana, or the face that
-// stands in for it; 9 pt is 12 px, 8 pt 11 px) by its ink: dark on light, or light on a
-// selection's colour.
+// The fonts texts are shown in: the window's Verdana (or the sans-serif face that stands in) at
+// 9 pt and 8 pt, and the desktop's own font, which message boxes take.
+enum class Schrift { verdana9, verdana8, desktop };
+// Whether the text shown in an area is `text` in that font, by its ink: dark on light, or light
+// on a selection's colour.
 bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& text,
-               int pixelgroesse = 12);
+               Schrift schrift = Schrift::verdana9);
 // The control that shows the keyboard focus (a blue frame or indicator), if any: the rules text
 // shows none, and neither does a control that took the focus by the mouse.
 std::optional<int> fokusrahmen(const Bild& bild); // index into the Tab order: 1 CB8 ... 5 D3

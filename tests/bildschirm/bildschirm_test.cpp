@@ -26,9 +26,11 @@ void vorbereiten(Pruefstand& p, Fokus ziel) {
     }
 }
 
-// After an action: the screen must show what the model says; a program that ended must have
-// ended with status 0, and is started afresh.
-void pruefen(Pruefstand& p, const std::string& was) {
+// After an action: the screen must show what the model says, and after a key the control that
+// has the focus shows it (a click leaves no frame); a program that ended must have ended with
+// status 0, and is started afresh.
+enum class Fokusrahmen { pruefen, nicht };
+void pruefen(Pruefstand& p, const std::string& was, Fokusrahmen rahmen = Fokusrahmen::nicht) {
     if (p.modell().beendet()) {
         const auto status = p.programm().warteAufEnde(5000ms);
         EXPECT_EQ(status, std::optional<int>(0)) << was << ": the program did not end with 0";
@@ -36,10 +38,9 @@ void pruefen(Pruefstand& p, const std::string& was) {
         return;
     }
     auto unterschiede = p.abwarten();
-    // Every focus change here comes from the keyboard, so the focused control shows it.
     const auto fokus = fokusrahmen(p.programm().bild());
     const int sollFokus = static_cast<int>(p.modell().fokus());
-    if (fokus.value_or(0) != sollFokus) {
+    if (rahmen == Fokusrahmen::pruefen && fokus.value_or(0) != sollFokus) {
         unterschiede.push_back("the focus is on " + std::to_string(fokus.value_or(0)) +
                                ", not on " + name(p.modell().fokus()));
     }
@@ -57,7 +58,8 @@ TEST(Tasten, EveryKeyAloneAndWithEachModifierFromEveryControl) {
             for (const unsigned mod : {keiner, shift, strg, alt}) {
                 vorbereiten(p, fokus);
                 p.taste(taste, mod);
-                pruefen(p, std::string(name(fokus)) + ": " + modifikatorname(mod) + name(taste));
+                pruefen(p, std::string(name(fokus)) + ": " + modifikatorname(mod) + name(taste),
+                        Fokusrahmen::pruefen);
             }
         }
     }
@@ -115,7 +117,7 @@ TEST(Maus, EveryButtonAloneAndWithEachModifierOnEveryControl) {
                     continue;
                 }
                 p.taste(Taste::tab);
-                pruefen(p, was + ", then Tab");
+                pruefen(p, was + ", then Tab", Fokusrahmen::pruefen);
             }
         }
     }
@@ -197,7 +199,7 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
         for (int i = 0; i < 13; ++i) {
             // Verdana 8 pt, 11 px, a line every 13 px, inside a 4 px margin.
             if (!zeigtText(bild, {anordnung::Memo2.x + 2, anordnung::Memo2.y + 4 + 13 * i, 175, 13},
-                           zeilen[i], 11)) {
+                           zeilen[i], Schrift::verdana8)) {
                 fehlt += std::string(" \"") + zeilen[i] + "\"";
             }
         }
@@ -367,6 +369,200 @@ TEST(Balken, EveryPositionFromNoneToFullIsDrawnAsTheShare) {
             pruefen(p, "a move on " + std::to_string(partie.groesse) + " with " +
                            std::to_string(partie.spielerzahl) + " players");
         }
+    }
+}
+
+// ---- message boxes -----------------------------------------------------------------------------
+
+// Two players on 5 x 5: player 1 takes player 2's only cell on the third move and wins; the turn
+// stays with the winner, so every further move of player 1 announces the win again.
+TEST(Meldungen, EachAnswerClosesOnlyTheBoxAndTheWindowsCloseRequestEndsTheProgram) {
+    Pruefstand p(*server);
+    einstellen(p, Fokus::r4, 5);
+    einstellen(p, Fokus::r5, 2);
+    p.zelle(1, 1);
+    p.zelle(1, 2);
+    p.zelle(1, 1);
+    ASSERT_EQ(p.modell().meldungen(),
+              std::vector<std::string>{"Spieler 1 gewinnt! Neustart mittels Schalter"});
+    const char* const antworten[] = {"Escape", "Return", "keypad Enter", "its close request"};
+    for (int art = 0; art < 4; ++art) {
+        if (art > 0) {
+            p.zelle(3 + art % 3, 3 + art / 3); // a further move of the winner's
+            ASSERT_EQ(p.modell().meldungen().size(), 1u);
+        }
+        EXPECT_EQ(zusammen(p.meldungenBeantworten(art)), "") << antworten[art];
+        EXPECT_TRUE(p.programm().laeuft()) << antworten[art] << " ended the program";
+        pruefen(p, std::string("the box answered by ") + antworten[art]);
+    }
+    p.programm().schliessenAnfordern(p.programm().hauptfenster().id);
+    EXPECT_EQ(p.programm().warteAufEnde(5000ms), std::optional<int>(0));
+}
+
+// ---- the animated cascade ----------------------------------------------------------------------
+
+// Two players on 5 x 5: player 1 fills the top row to one ball short of spreading along it while
+// player 2 puts single balls further down, and "Animation" is ticked. Player 1's next ball on the
+// top-left corner then sets off a cascade along the row.
+void reiheVorbereiten(Pruefstand& p) {
+    einstellen(p, Fokus::r4, 5);
+    einstellen(p, Fokus::r5, 2);
+    const int eins[][2] = {{1, 1}, {2, 1}, {2, 1}, {3, 1}, {3, 1}, {4, 1}, {4, 1}, {5, 1}};
+    const int zwei[][2] = {{2, 3}, {3, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}, {2, 5}, {4, 5}};
+    for (int i = 0; i < 8; ++i) {
+        // Each press after the last move is done: one that comes while a move runs is ignored.
+        p.zelle(eins[i][0], eins[i][1]);
+        pruefen(p, "preparing the row");
+        p.zelle(zwei[i][0], zwei[i][1]);
+        pruefen(p, "preparing the row");
+    }
+    p.klick(22, 152); // "Animation"
+    pruefen(p, "the row prepared");
+}
+
+// The board area as the screen shows it.
+Bild brettflaeche(Programm& programm) {
+    const Fenster& f = programm.hauptfenster();
+    return programm.bildschirm(f.x + anordnung::PB1.x, f.y + programm.menuehoehe(),
+                               anordnung::PB1.breite, anordnung::PB1.hoehe);
+}
+
+// What the board area must show, for comparing a picture of it alone.
+std::vector<std::string> brettAbweichungen(const Bild& flaeche, const Anzeige& soll) {
+    Bild ganz{945, 673, std::vector<std::uint32_t>(945 * 673, 0)};
+    for (int y = 0; y < flaeche.hoehe; ++y) {
+        std::copy_n(flaeche.pixel.begin() + y * flaeche.breite, flaeche.breite,
+                    ganz.pixel.begin() + y * 945 + anordnung::PB1.x);
+    }
+    return abweichungen(ganz, soll, brett | anzeiger);
+}
+
+TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
+    constexpr auto takt = 40ms; // the window's pause after each animated picture
+    Pruefstand p(*server);
+    reiheVorbereiten(p);
+    const Bild vorher = brettflaeche(p.programm());
+    p.zelle(1, 1);
+    const std::vector<Anzeige> bilder = p.modell().bilder();
+    ASSERT_GE(p.modell().animierteBilder(), 5);
+
+    // Every change of the board area, with the moment it was first seen.
+    struct Gesehen {
+        std::chrono::steady_clock::time_point ab;
+        Bild bild;
+    };
+    std::vector<Gesehen> gesehen{{std::chrono::steady_clock::now(), vorher}};
+    auto letzterBlick = gesehen.front().ab;
+    auto groessteLuecke = std::chrono::steady_clock::duration{};
+    const auto ende = letzterBlick + 10s;
+    while (std::chrono::steady_clock::now() < ende) {
+        Bild bild = brettflaeche(p.programm());
+        const auto jetzt = std::chrono::steady_clock::now();
+        groessteLuecke = std::max(groessteLuecke, jetzt - letzterBlick);
+        letzterBlick = jetzt;
+        if (!(bild == gesehen.back().bild)) {
+            gesehen.push_back({jetzt, std::move(bild)});
+        } else if (brettAbweichungen(bild, bilder.back()).empty() &&
+                   jetzt - gesehen.back().ab > 500ms) {
+            break; // the last picture, for a while now
+        }
+    }
+
+    // Each picture seen is one the model drew, in the model's order, the last one last.
+    std::size_t naechstes = 0;
+    std::vector<std::size_t> welches;
+    for (std::size_t i = 1; i < gesehen.size(); ++i) {
+        while (naechstes < bilder.size() &&
+               !brettAbweichungen(gesehen[i].bild, bilder[naechstes]).empty()) {
+            ++naechstes;
+        }
+        ASSERT_LT(naechstes, bilder.size())
+            << "picture " << i << " of the cascade is none the model drew";
+        welches.push_back(naechstes);
+    }
+    ASSERT_FALSE(welches.empty());
+    EXPECT_EQ(welches.back(), bilder.size() - 1) << "the cascade did not end on the final picture";
+    EXPECT_GE(welches.size(), 3u) << "the intermediate pictures did not reach the screen";
+
+    // Each picture stayed at least one beat: seen later by at most the longest gap between looks.
+    const auto untergrenze = takt - groessteLuecke;
+    for (std::size_t i = 1; i + 1 < gesehen.size(); ++i) {
+        EXPECT_GE(gesehen[i + 1].ab - gesehen[i].ab, untergrenze)
+            << "picture " << i << " of " << gesehen.size() - 1;
+    }
+}
+
+struct Unterbrechung {
+    const char* name;
+    Modell::ImZug eingabe;
+};
+
+// Input that arrives during an animated cascade acts as the window's move handling promises: a
+// press on the board is ignored; a new game, by the button or a spin edit, comes once the rest of
+// the move has run unseen; clearing "Animation" runs the rest at once; Escape and the close
+// request end the program with 0 once the move is done. No box is left open.
+TEST(Animation, InputDuringTheCascade) {
+    const Unterbrechung faelle[] = {
+        {"a press on the board", Modell::ImZug::brett},
+        {"Neues Spiel", Modell::ImZug::neuesSpiel},
+        {"the Spielfeld up button", Modell::ImZug::spielfeldHoch},
+        {"clearing Animation", Modell::ImZug::animationAus},
+        {"Escape", Modell::ImZug::schliessen},
+        {"the close request", Modell::ImZug::schliessen},
+    };
+    for (const Unterbrechung& fall : faelle) {
+        Pruefstand p(*server);
+        reiheVorbereiten(p);
+        const Bild vorher = brettflaeche(p.programm());
+        p.zelle(1, 1);
+        ASSERT_TRUE(warteBis([&] { return !(brettflaeche(p.programm()) == vorher); }, 5000ms))
+            << fall.name << ": the cascade does not show";
+        Programm& programm = p.programm();
+        switch (fall.eingabe) {
+        case Modell::ImZug::brett: {
+            const Punkt mitte = zellmitte(3, 2, 5);
+            programm.klick(mitte.x, mitte.y);
+            break;
+        }
+        case Modell::ImZug::neuesSpiel:
+            programm.klick(92, 40);
+            break;
+        case Modell::ImZug::spielfeldHoch:
+            programm.klick(136, 78);
+            break;
+        case Modell::ImZug::animationAus:
+            programm.klick(22, 152);
+            break;
+        case Modell::ImZug::schliessen:
+            if (std::string(fall.name) == "Escape") {
+                programm.taste(XK_Escape);
+            } else {
+                programm.schliessenAnfordern(programm.hauptfenster().id);
+            }
+            break;
+        }
+        const auto gezeigt = p.modell().gezeigteBalken();
+        p.modell().imZug(fall.eingabe);
+        if (p.modell().beendet()) {
+            EXPECT_EQ(programm.warteAufEnde(5000ms), std::optional<int>(0)) << fall.name;
+            continue;
+        }
+        // The bars show what the move drew last before it went on unseen.
+        const bool neu = fall.eingabe == Modell::ImZug::neuesSpiel ||
+                         fall.eingabe == Modell::ImZug::spielfeldHoch;
+        EXPECT_EQ(zusammen(p.abwarten(alles & ~(neu ? balkenTeil : 0u))), "") << fall.name;
+        if (neu) {
+            const Bild bild = programm.bild();
+            EXPECT_TRUE(std::any_of(gezeigt.begin(), gezeigt.end(),
+                                    [&](const auto& balken) {
+                                        Anzeige soll = p.modell().anzeige();
+                                        soll.balken = balken;
+                                        return abweichungen(bild, soll, balkenTeil).empty();
+                                    }))
+                << fall.name << ": the bars show none of the move's pictures";
+        }
+        EXPECT_TRUE(programm.nebenfenster().empty()) << fall.name << ": a box is open";
+        EXPECT_TRUE(programm.laeuft()) << fall.name;
     }
 }
 

@@ -1,6 +1,8 @@
 // The window's rules, played on the engine.
 #include "modell.h"
 
+#include <algorithm>
+
 namespace folvarix::bildschirm {
 
 namespace {
@@ -37,6 +39,7 @@ void Modell::zeichnen() {
     }
     beschriftung_ = stand.beschriftung;
     gezeigt_.push_back(balken_);
+    bilder_.push_back(anzeige());
     animiert_ += imZug_ && cb8_;
 }
 
@@ -47,6 +50,7 @@ void Modell::meldung(const std::string& text) {
 void Modell::vorbereiten() {
     meldungen_.clear();
     gezeigt_.clear();
+    bilder_.clear();
     animiert_ = 0;
 }
 
@@ -143,10 +147,30 @@ void Modell::drehknopfHalten(Fokus feld, bool hoch) {
     }
 }
 
-void Modell::neuesSpielWaehrendDesZugs() {
-    spiel_.setzeGroesse(r4_);
-    spiel_.setzeSpielerzahl(r5_);
-    spiel_.neuesspiel(uhr_);
+void Modell::imZug(ImZug eingabe) {
+    switch (eingabe) {
+    case ImZug::brett:
+        return;
+    case ImZug::spielfeldHoch:
+        fokus_ = Fokus::r4;
+        r4_ = std::min(r4_ + 1, groessteGroesse);
+        [[fallthrough]];
+    case ImZug::neuesSpiel:
+        fokus_ = eingabe == ImZug::neuesSpiel ? Fokus::D3 : fokus_;
+        // The bars keep what the move showed last before it went on unseen: which picture that
+        // was depends on the moment, so gezeigteBalken() lists what they may show.
+        spiel_.setzeGroesse(r4_);
+        spiel_.setzeSpielerzahl(r5_);
+        spiel_.neuesspiel(uhr_);
+        return;
+    case ImZug::animationAus:
+        fokus_ = Fokus::CB8;
+        cb8_ = false;
+        return;
+    case ImZug::schliessen:
+        beendet_ = true;
+        return;
+    }
 }
 
 void Modell::ziehen(int x, int y) {

@@ -69,9 +69,18 @@ public:
     // A spin button held down until the value has run to its end.
     void drehknopfHalten(Fokus feld, bool hoch);
 
-    // Input that arrives while a move runs, after its first animated picture: the move finishes
-    // unseen and a new game follows with the values the spin edits show then.
-    void neuesSpielWaehrendDesZugs();
+    // Input that arrives while an animated move runs, after its first animated picture. The
+    // model has played the whole move already; what the input changes comes on top.
+    enum class ImZug {
+        brett,         // a press on the board: ignored
+        neuesSpiel,    // "Neues Spiel": the move finishes unseen, then a new game
+        spielfeldHoch, // the Spielfeld up button: the same, on the next size
+        animationAus,  // "Animation" cleared: the rest of the move at once
+        schliessen,    // Escape or a close request: the move finishes unseen, the program ends
+    };
+    void imZug(ImZug eingabe);
+    // The pictures of the board drawn during the last action, in order.
+    const std::vector<Anzeige>& bilder() const { return bilder_; }
 
 private:
     // Host operations the engine calls.
@@ -96,6 +105,7 @@ private:
     std::array<std::string, 7> beschriftung_{};
     std::vector<std::string> meldungen_;
     std::vector<std::array<int, 7>> gezeigt_;
+    std::vector<Anzeige> bilder_;
     int animiert_ = 0;
     bool imZug_ = false;
 };

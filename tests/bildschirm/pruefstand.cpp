@@ -134,12 +134,21 @@ std::vector<std::string> Pruefstand::meldungenBeantworten(int art) {
         if (box.vorgesetzt != haupt.id) {
             fehler.push_back("the message box does not belong to the main window");
         }
-        // Over the middle of the window, which is in the middle of the screen.
-        const int dx = (box.x + box.breite / 2) - (haupt.x + haupt.breite / 2);
-        const int dy = (box.y + box.hoehe / 2) - (haupt.y + haupt.hoehe / 2);
-        if (std::abs(dx) > 20 || std::abs(dy) > 20) {
-            fehler.push_back("the message box is " + std::to_string(dx) + ", " +
-                             std::to_string(dy) + " px off the window's middle");
+        // In the middle of the screen, showing the text in the desktop's font.
+        const auto [breite, hoehe] = programm_->bildschirmgroesse();
+        const int dx = 2 * box.x + box.breite - breite, dy = 2 * box.y + box.hoehe - hoehe;
+        if (std::abs(dx) > 2 || std::abs(dy) > 2) {
+            fehler.push_back("the message box is " + std::to_string(dx / 2) + ", " +
+                             std::to_string(dy / 2) + " px off the middle of the screen");
+        }
+        const bool gezeigt = warteBis(
+            [&] {
+                const Bild bild = programm_->bildschirm(box.x, box.y, box.breite, box.hoehe);
+                return zeigtText(bild, {0, 0, box.breite, box.hoehe - 36}, text, Schrift::desktop);
+            },
+            2000ms, 20ms);
+        if (!gezeigt) {
+            fehler.push_back("the message box does not show \"" + text + "\"");
         }
         if (art == 3) {
             programm_->schliessenAnfordern(box.id);

@@ -412,6 +412,10 @@ std::optional<std::vector<Fenster>> Programm::warteAufNebenfenster(std::size_t a
     return gefunden;
 }
 
+std::pair<int, int> Programm::bildschirmgroesse() {
+    return {DisplayWidth(x_, DefaultScreen(x_)), DisplayHeight(x_, DefaultScreen(x_))};
+}
+
 XWindow Programm::fokus() {
     XWindow fenster = 0;
     int art = 0;

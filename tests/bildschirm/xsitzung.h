@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // Xlib's types, without its macros (None, Bool, Status...) leaking into the tests.
@@ -108,6 +109,8 @@ public:
     // Waits until exactly `anzahl` of them are visible, and returns them.
     std::optional<std::vector<Fenster>> warteAufNebenfenster(std::size_t anzahl,
                                                              Dauer geduld = 5000ms);
+    // The screen's width and height.
+    std::pair<int, int> bildschirmgroesse();
     // Which window has the server's input focus.
     XWindow fokus();
 
