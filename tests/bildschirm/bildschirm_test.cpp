@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -12,8 +13,6 @@
 using namespace folvarix::bildschirm;
 
 namespace {
-
-XServer* server = nullptr;
 
 // Brings the focus to a control by Tab, from where the model says it is, and makes sure a ball
 // lies on the board, so that a new game would show.
@@ -51,8 +50,8 @@ void pruefen(Pruefstand& p, const std::string& was, Fokusrahmen rahmen = Fokusra
 }
 
 TEST(Tasten, EveryKeyAloneAndWithEachModifierFromEveryControl) {
-    server->auswahlSetzen("7"); // a valid value, should pasting ever reach a spin edit
-    Pruefstand p(*server);
+    testserver().auswahlSetzen("7"); // a valid value, should pasting ever reach a spin edit
+    Pruefstand p(testserver());
     for (const Fokus fokus : fokuskette) {
         for (const Taste taste : alleTasten) {
             for (const unsigned mod : {keiner, shift, strg, alt}) {
@@ -97,8 +96,8 @@ TEST(Maus, EveryButtonAloneAndWithEachModifierOnEveryControl) {
         {"the menu bar beside Ende", 300, -9},
         {"Ende", anordnung::endeX, anordnung::endeY},
     };
-    server->auswahlSetzen("7");
-    Pruefstand p(*server);
+    testserver().auswahlSetzen("7");
+    Pruefstand p(testserver());
     for (const Ziel& ziel : ziele) {
         for (const int knopf : {1, 2, 3}) {
             for (const unsigned mod : {keiner, shift, strg, alt}) {
@@ -124,7 +123,7 @@ TEST(Maus, EveryButtonAloneAndWithEachModifierOnEveryControl) {
 }
 
 TEST(Tasten, TabAndShiftTabFollowTheFormsOrderAndShowTheFocus) {
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     // From the start the focus rests on the rules text, which shows no frame.
     const std::array<int, 6> vor = {1, 2, 3, 4, 5, 0};
     for (const int erwartet : vor) {
@@ -144,7 +143,7 @@ TEST(Tasten, TabAndShiftTabFollowTheFormsOrderAndShowTheFocus) {
 // Every player holds five balls: each bar must be a quarter full, though each move changes the
 // shares by less than a chunk of the bar's groove.
 TEST(Fehler, SmallChangesOfTheSharesReachTheBars) {
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     for (int zeile = 3; zeile <= 11; zeile += 2) {
         for (int k = 1; k <= 4; ++k) {
             p.zelle(2 + 2 * k, zeile);
@@ -159,7 +158,7 @@ TEST(Fehler, SmallChangesOfTheSharesReachTheBars) {
 // Return and keypad Enter in a spin edit, focused by the keyboard or the mouse, leave the game and
 // the value alone; on the focused "Neues Spiel" they click it.
 TEST(Fehler, EnterInASpinEditKeepsTheGame) {
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     p.zelle(4, 4);
     for (const Taste enter : {Taste::enter, Taste::kpEnter}) {
         vorbereiten(p, Fokus::r4);
@@ -205,7 +204,7 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
         }
         return fehlt;
     };
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     p.programm().abgleichen();
     EXPECT_EQ(ganz(p.programm().bild()), "");
     p.klick(60, 250);
@@ -220,7 +219,7 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
 
 // The rules text has the usual menu of a read-only text; Escape closes only that menu.
 TEST(Maus, TheRulesTextsMenuClosesByEscapeAlone) {
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     p.zelle(5, 5);
     p.klick(60, 250, 3);
     ASSERT_TRUE(p.programm().warteAufNebenfenster(1)) << "no menu";
@@ -233,7 +232,7 @@ TEST(Maus, TheRulesTextsMenuClosesByEscapeAlone) {
 // ---- the board and the score panel -------------------------------------------------------------
 
 TEST(Brett, EverySizeFromFifteenToFiveAndBackWithBallsInItsCorners) {
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     const auto ecken = [&](const std::string& was) {
         const int n = p.modell().spiel().groesse();
         p.zelle(1, 1);
@@ -357,7 +356,7 @@ void einstellen(Pruefstand& p, Fokus feld, int wert) {
 }
 
 TEST(Balken, EveryPositionFromNoneToFullIsDrawnAsTheShare) {
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     for (const Partie& partie : balkenpartien()) {
         einstellen(p, Fokus::r4, partie.groesse);
         einstellen(p, Fokus::r5, partie.spielerzahl);
@@ -377,7 +376,7 @@ TEST(Balken, EveryPositionFromNoneToFullIsDrawnAsTheShare) {
 // Two players on 5 x 5: player 1 takes player 2's only cell on the third move and wins; the turn
 // stays with the winner, so every further move of player 1 announces the win again.
 TEST(Meldungen, EachAnswerClosesOnlyTheBoxAndTheWindowsCloseRequestEndsTheProgram) {
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     einstellen(p, Fokus::r4, 5);
     einstellen(p, Fokus::r5, 2);
     p.zelle(1, 1);
@@ -397,6 +396,40 @@ TEST(Meldungen, EachAnswerClosesOnlyTheBoxAndTheWindowsCloseRequestEndsTheProgra
     }
     p.programm().schliessenAnfordern(p.programm().hauptfenster().id);
     EXPECT_EQ(p.programm().warteAufEnde(5000ms), std::optional<int>(0));
+}
+
+// With "Computergegner" ticked, player 1 on the first free cell of each move against the computer
+// on 5 x 5: the human's defeat comes in a box of its own.
+TEST(Meldungen, TheHumansDefeatByTheComputer) {
+    Pruefstand p(testserver());
+    einstellen(p, Fokus::r4, 5);
+    einstellen(p, Fokus::r5, 2);
+    p.klick(22, 168); // "Computergegner"
+    const std::string niederlage =
+        "Sie haben gegen den Computer verloren! Neustart mittels Schalter";
+    for (int zug = 0; zug < 100; ++zug) {
+        const folvarix::Spiel& spiel = p.modell().spiel();
+        std::optional<folvarix::Spiel::Zelle> frei;
+        for (int c = 1; c <= 5 && !frei; ++c) {
+            for (int r = 1; r <= 5 && !frei; ++r) {
+                const int code = spiel.feld(c, r);
+                if (code == 0 || code / 10 == spiel.spieler()) {
+                    frei = folvarix::Spiel::Zelle{c, r};
+                }
+            }
+        }
+        ASSERT_TRUE(frei) << "no cell left to press";
+        p.zelle(frei->spalte, frei->zeile);
+        const auto& meldungen = p.modell().meldungen();
+        const bool verloren =
+            std::find(meldungen.begin(), meldungen.end(), niederlage) != meldungen.end();
+        EXPECT_EQ(zusammen(p.meldungenBeantworten(zug % 4)), "");
+        pruefen(p, "move " + std::to_string(zug));
+        if (verloren) {
+            return;
+        }
+    }
+    FAIL() << "the computer never won";
 }
 
 // ---- the animated cascade ----------------------------------------------------------------------
@@ -439,7 +472,7 @@ std::vector<std::string> brettAbweichungen(const Bild& flaeche, const Anzeige& s
 
 TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
     constexpr auto takt = 40ms; // the window's pause after each animated picture
-    Pruefstand p(*server);
+    Pruefstand p(testserver());
     reiheVorbereiten(p);
     const Bild vorher = brettflaeche(p.programm());
     p.zelle(1, 1);
@@ -511,7 +544,7 @@ TEST(Animation, InputDuringTheCascade) {
         {"the close request", Modell::ImZug::schliessen},
     };
     for (const Unterbrechung& fall : faelle) {
-        Pruefstand p(*server);
+        Pruefstand p(testserver());
         reiheVorbereiten(p);
         const Bild vorher = brettflaeche(p.programm());
         p.zelle(1, 1);
@@ -541,41 +574,15 @@ TEST(Animation, InputDuringTheCascade) {
             }
             break;
         }
-        const auto gezeigt = p.modell().gezeigteBalken();
         p.modell().imZug(fall.eingabe);
         if (p.modell().beendet()) {
             EXPECT_EQ(programm.warteAufEnde(5000ms), std::optional<int>(0)) << fall.name;
             continue;
         }
-        // The bars show what the move drew last before it went on unseen.
-        const bool neu = fall.eingabe == Modell::ImZug::neuesSpiel ||
-                         fall.eingabe == Modell::ImZug::spielfeldHoch;
-        EXPECT_EQ(zusammen(p.abwarten(alles & ~(neu ? balkenTeil : 0u))), "") << fall.name;
-        if (neu) {
-            const Bild bild = programm.bild();
-            EXPECT_TRUE(std::any_of(gezeigt.begin(), gezeigt.end(),
-                                    [&](const auto& balken) {
-                                        Anzeige soll = p.modell().anzeige();
-                                        soll.balken = balken;
-                                        return abweichungen(bild, soll, balkenTeil).empty();
-                                    }))
-                << fall.name << ": the bars show none of the move's pictures";
-        }
+        EXPECT_EQ(zusammen(p.abwarten()), "") << fall.name;
         EXPECT_TRUE(programm.nebenfenster().empty()) << fall.name << ": a box is open";
         EXPECT_TRUE(programm.laeuft()) << fall.name;
     }
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // One X server for every test. The texts this process renders for comparison are rendered
-    // for the same server, so with the same font settings as the program's.
-    XServer x;
-    server = &x;
-    qputenv("DISPLAY", x.display().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication anwendung(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -24,6 +24,7 @@ Anzeige Modell::anzeige() const {
     a.groesse = spiel_.groesse();
     a.spieler = spiel_.spieler();
     a.balken = balken_;
+    a.balkenWahl = balkenWahl_;
     a.beschriftung = beschriftung_;
     a.spielfeld = r4_;
     a.spielerzahl = r5_;
@@ -32,15 +33,34 @@ Anzeige Modell::anzeige() const {
     return a;
 }
 
+std::optional<folvarix::Spiel::Zelle> Modell::gierigeWahl() const {
+    const int n = spiel_.groesse(), k = spiel_.spieler();
+    std::optional<folvarix::Spiel::Zelle> beste;
+    int meiste = -1;
+    for (int c = 1; c <= n; ++c) {
+        for (int r = 1; r <= n; ++r) {
+            const int code = spiel_.feld(c, r);
+            const int wert = code / 10 == k ? code % 10 : code == 0 ? 0 : -1;
+            if (wert > meiste) {
+                meiste = wert;
+                beste = folvarix::Spiel::Zelle{c, r};
+            }
+        }
+    }
+    return beste;
+}
+
 void Modell::zeichnen() {
     const Spielstand stand = spielstand(spiel_.feld(), spiel_.groesse());
     if (stand.balkenGesetzt) {
         balken_ = stand.balken; // while no ball is drawn the bars keep their positions
+        balkenWahl_.clear();
     }
     beschriftung_ = stand.beschriftung;
     gezeigt_.push_back(balken_);
     bilder_.push_back(anzeige());
-    animiert_ += imZug_ && cb8_;
+    animiert_ += animiertesBild_;
+    animiertesBild_ = false;
 }
 
 void Modell::meldung(const std::string& text) {
@@ -157,8 +177,9 @@ void Modell::imZug(ImZug eingabe) {
         [[fallthrough]];
     case ImZug::neuesSpiel:
         fokus_ = eingabe == ImZug::neuesSpiel ? Fokus::D3 : fokus_;
-        // The bars keep what the move showed last before it went on unseen: which picture that
-        // was depends on the moment, so gezeigteBalken() lists what they may show.
+        // The bars keep what the move showed last before it went on unseen; which picture that
+        // was depends on the moment.
+        balkenWahl_ = gezeigt_;
         spiel_.setzeGroesse(r4_);
         spiel_.setzeSpielerzahl(r5_);
         spiel_.neuesspiel(uhr_);
@@ -178,9 +199,7 @@ void Modell::ziehen(int x, int y) {
     const int n = spiel_.groesse();
     const int links = (anordnung::PB1.breite - 40 * n) / 2;
     const int oben = (anordnung::PB1.hoehe - 40 * n) / 2;
-    imZug_ = true;
     spiel_.ziehen((x - links + 40) / 40, (y - oben + 40) / 40);
-    imZug_ = false;
 }
 
 void Modell::neuesSpiel() {

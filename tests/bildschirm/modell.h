@@ -4,11 +4,12 @@
 // every action, which message boxes come, and when the program ends.
 #pragma once
 
-#include "anzeige.h"
 #include "host.h"
+#include "sollbild.h"
 #include "spiel.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,24 @@ public:
     const Spiel& spiel() const { return spiel_; }
     Fokus fokus() const { return fokus_; }
     bool beendet() const { return beendet_; }
-    bool animation() override { return cb8_; }
+    bool animation() override {
+        animiertesBild_ = cb8_; // the cascade's next picture, if it draws one, is an animated step
+        return cb8_;
+    }
     bool computergegner() override { return cb9_; }
 
     // What the last action brought: the message boxes in the order they come, and every bar
     // picture drawn on the way (the last one is what stays).
     const std::vector<std::string>& meldungen() const { return meldungen_; }
     const std::vector<std::array<int, 7>>& gezeigteBalken() const { return gezeigt_; }
-    // How often the board was drawn during the cascades of the last action, animated.
+    // The animated steps of the last action's cascades: pictures each followed by the window's
+    // pause.
     int animierteBilder() const { return animiert_; }
+
+    // A cell the computer's greedy rule would choose for the player to move (the first of the
+    // fullest of its own, or the first empty one while it has no ball), without drawing from the
+    // game's generator; none when there is no such cell.
+    std::optional<folvarix::Spiel::Zelle> gierigeWahl() const;
 
     // A press of a mouse button at a client-area pixel (y below 0 is the menu bar).
     void klick(int x, int y, int knopf, unsigned modifikatoren);
@@ -106,8 +116,9 @@ private:
     std::vector<std::string> meldungen_;
     std::vector<std::array<int, 7>> gezeigt_;
     std::vector<Anzeige> bilder_;
+    std::vector<std::array<int, 7>> balkenWahl_;
     int animiert_ = 0;
-    bool imZug_ = false;
+    bool animiertesBild_ = false;
 };
 
 } // namespace folvarix::bildschirm

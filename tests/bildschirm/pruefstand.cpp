@@ -118,11 +118,11 @@ std::vector<std::string> Pruefstand::abwarten(const Anzeige& soll, unsigned teil
     }
 }
 
-std::vector<std::string> Pruefstand::meldungenBeantworten(int art) {
+std::vector<std::string> Pruefstand::meldungenBeantworten(int art, Dauer geduld) {
     std::vector<std::string> fehler;
     const Fenster& haupt = programm_->hauptfenster();
     for (const std::string& text : modell_->meldungen()) {
-        const auto boxen = programm_->warteAufNebenfenster(1);
+        const auto boxen = programm_->warteAufNebenfenster(1, geduld);
         if (!boxen) {
             fehler.push_back("no message box for \"" + text + "\"");
             return fehler;

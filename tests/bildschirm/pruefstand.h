@@ -3,8 +3,8 @@
 // says (or the time is up).
 #pragma once
 
-#include "anzeige.h"
 #include "modell.h"
+#include "sollbild.h"
 #include "xsitzung.h"
 
 #include <memory>
@@ -43,15 +43,18 @@ public:
     std::vector<std::string> abwarten(const Anzeige& soll, unsigned teile, Dauer geduld = 5000ms);
 
     // Answers the message boxes the model expects, one after the other, each with the key or
-    // close request given (0: Escape, 1: Return, 2: keypad Enter, 3: the close request). Returns
-    // what went wrong, or nothing.
-    std::vector<std::string> meldungenBeantworten(int art = 0);
+    // close request given (0: Escape, 1: Return, 2: keypad Enter, 3: the close request), waiting
+    // up to `geduld` for each. Returns what went wrong, or nothing.
+    std::vector<std::string> meldungenBeantworten(int art = 0, Dauer geduld = 5000ms);
 
 private:
     const XServer& server_;
     std::unique_ptr<Programm> programm_;
     std::unique_ptr<Modell> modell_;
 };
+
+// The X server all tests of a process share; the test program's main starts it.
+XServer& testserver();
 
 // Writes the differences into one text for a failure message.
 std::string zusammen(const std::vector<std::string>& abweichungen);

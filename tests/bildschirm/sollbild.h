@@ -60,7 +60,10 @@ struct Anzeige {
     Feld feld{};
     int groesse = 15;
     int spieler = 1;
-    std::array<int, 7> balken{};               // bar positions 1 to 6, 0 to 100
+    std::array<int, 7> balken{}; // bar positions 1 to 6, 0 to 100
+    // When not empty, the bars may show any one of these instead: a move that went on unseen
+    // left them at whichever of its pictures it had reached.
+    std::vector<std::array<int, 7>> balkenWahl;
     std::array<std::string, 7> beschriftung{}; // label texts 1 to 6
     int spielfeld = 15;                        // r4
     int spielerzahl = 4;                       // r5

@@ -1,5 +1,5 @@
 // The expected picture of the window, and the screen read against it.
-#include "anzeige.h"
+#include "sollbild.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -180,7 +180,24 @@ void anzeigerPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::str
 
 // ---- the score panel ---------------------------------------------------------------------------
 
+bool balkenStimmen(const Bild& bild, const std::array<int, 7>& balken) {
+    for (int k = 1; k <= 6; ++k) {
+        if (std::abs(balkenfuellung(bild, k) - erwarteteFuellung(balken[k])) > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void balkenPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::string>& aus) {
+    if (!soll.balkenWahl.empty()) {
+        if (std::none_of(soll.balkenWahl.begin(), soll.balkenWahl.end(),
+                         [&](const auto& balken) { return balkenStimmen(bild, balken); })) {
+            melden(aus, "the bars show none of the %zu pictures the interrupted move drew",
+                   soll.balkenWahl.size());
+        }
+        return;
+    }
     for (int k = 1; k <= 6; ++k) {
         const int ist = balkenfuellung(bild, k);
         const int sollBreite = erwarteteFuellung(soll.balken[k]);
@@ -304,7 +321,7 @@ const Tinte& sollTinte(const std::string& text, Schrift schrift) {
     static std::map<std::pair<std::string, Schrift>, Tinte> schon;
     auto [eintrag, neu] = schon.try_emplace({text, schrift});
     if (neu) {
-        QImage bild(400, 30, QImage::Format_RGB32);
+        QImage bild(1000, 30, QImage::Format_RGB32);
         bild.fill(Qt::white);
         QPainter maler(&bild);
         maler.setFont(qtSchrift(schrift));
