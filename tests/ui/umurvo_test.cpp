@@ -283,8 +283,10 @@ private slots:
         QCOMPARE(spin->value(), spin->maximum());
         QCOMPARE(w.spiel().feld(3, 3), 11);
 
-        // Typing, deleting, cutting, pasting, page keys and the wheel change nothing.
+        // Typing, deleting, cutting, pasting, Enter, page keys and the wheel change nothing.
         QTest::keyClicks(spin, "7a");
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTest::keyClick(spin, Qt::Key_Enter, Qt::KeypadModifier);
         QTest::keyClick(spin, Qt::Key_Backspace);
         QTest::keyClick(spin, Qt::Key_Delete);
         QTest::keyClick(spin, Qt::Key_X, Qt::ControlModifier);
@@ -299,8 +301,8 @@ private slots:
         QCOMPARE(aenderungen.count(), hoch);
         QCOMPARE(w.spiel().feld(3, 3), 11);
 
-        // Down steps by one and starts a new game with the new value.
-        QTest::keyClick(spin, Qt::Key_Down);
+        // Down steps by one, with Ctrl held too, and starts a new game with the new value.
+        QTest::keyClick(spin, Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(wert(), spin->maximum() - 1);
         QVERIFY(brettLeer(w.spiel()));
         QCOMPARE(aenderungen.count(), hoch + 1);
