@@ -167,9 +167,10 @@ private:
         std::string text = klick("the board", wo.x, wo.y, knopf(70), modifikatoren(15));
         const Modell& m = p_.modell();
         ++gezaehlt[m.spiel().zuege() > zuegeVorher ? "moves" : "refused presses"];
-        gezaehlt["moves with an animated cascade"] += m.animierteBilder() >= 3;
-        // Input during the cascade, when the move brings no box (the box would wait for it).
-        if (m.animierteBilder() >= 3 && m.meldungen().empty() && zahl(100) < 40) {
+        gezaehlt["moves with an animated cascade"] += m.animierteBilder() >= 2;
+        // Input during the cascade, when the move brings no box (the box would wait for it) and
+        // its animation lasts long enough for the input to arrive before it ends.
+        if (m.animierteBilder() >= 4 && m.meldungen().empty() && zahl(100) < 60) {
             text += ", then " + unterbrechen();
         }
         return text;
@@ -184,7 +185,7 @@ private:
         }
         ++gezaehlt["input during a cascade"];
         const unsigned wurf = zahl(100);
-        if (wurf < 30) {
+        if (wurf < 35) {
             const Punkt z = zellmitte(1 + static_cast<int>(zahl(p_.modell().spiel().groesse())), 1,
                                       p_.modell().spiel().groesse());
             programm.klick(z.x, z.y, knopf(70));

@@ -25,6 +25,19 @@ void vorbereiten(Pruefstand& p, Fokus ziel) {
     }
 }
 
+// The control that shows the focus, once it is the one expected or the time is up (a frame is
+// painted a moment after the focus moves): 0 for none, else its place in the Tab order.
+int gezeigterFokus(Pruefstand& p, int erwartet) {
+    int gezeigt = -1;
+    warteBis(
+        [&] {
+            gezeigt = fokusrahmen(p.programm().bild()).value_or(0);
+            return gezeigt == erwartet;
+        },
+        2000ms, 10ms);
+    return gezeigt;
+}
+
 // After an action: the screen must show what the model says, and after a key the control that
 // has the focus shows it (a click leaves no frame); a program that ended must have ended with
 // status 0, and is started afresh.
@@ -37,11 +50,12 @@ void pruefen(Pruefstand& p, const std::string& was, Fokusrahmen rahmen = Fokusra
         return;
     }
     auto unterschiede = p.abwarten();
-    const auto fokus = fokusrahmen(p.programm().bild());
     const int sollFokus = static_cast<int>(p.modell().fokus());
-    if (rahmen == Fokusrahmen::pruefen && fokus.value_or(0) != sollFokus) {
-        unterschiede.push_back("the focus is on " + std::to_string(fokus.value_or(0)) +
-                               ", not on " + name(p.modell().fokus()));
+    if (rahmen == Fokusrahmen::pruefen) {
+        if (const int fokus = gezeigterFokus(p, sollFokus); fokus != sollFokus) {
+            unterschiede.push_back("the focus shows on control " + std::to_string(fokus) +
+                                   " of the Tab order, not on " + name(p.modell().fokus()));
+        }
     }
     EXPECT_EQ(zusammen(unterschiede), "") << was;
     if (!unterschiede.empty()) {
@@ -128,13 +142,11 @@ TEST(Tasten, TabAndShiftTabFollowTheFormsOrderAndShowTheFocus) {
     const std::array<int, 6> vor = {1, 2, 3, 4, 5, 0};
     for (const int erwartet : vor) {
         p.taste(Taste::tab);
-        p.programm().abgleichen();
-        EXPECT_EQ(fokusrahmen(p.programm().bild()).value_or(0), erwartet);
+        EXPECT_EQ(gezeigterFokus(p, erwartet), erwartet);
     }
     for (auto i = vor.size(); i-- > 0;) {
         p.taste(Taste::tab, shift);
-        p.programm().abgleichen();
-        EXPECT_EQ(fokusrahmen(p.programm().bild()).value_or(0), vor[(i + 5) % 6]);
+        EXPECT_EQ(gezeigterFokus(p, vor[(i + 5) % 6]), vor[(i + 5) % 6]);
     }
 }
 
@@ -205,7 +217,7 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
         return fehlt;
     };
     Pruefstand p(testserver());
-    p.programm().abgleichen();
+    warteBis([&] { return ganz(p.programm().bild()).empty(); }, 2000ms);
     EXPECT_EQ(ganz(p.programm().bild()), "");
     p.klick(60, 250);
     for (const Taste t : {Taste::runter, Taste::bildRunter, Taste::ende, Taste::runter}) {
@@ -214,7 +226,26 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
     p.klick(60, 250, 5); // the wheel, turned down
     p.klick(60, 250, 5);
     p.programm().abgleichen();
+    std::this_thread::sleep_for(200ms); // for a scroll to be painted, were there one
+    p.programm().abgleichen();
     EXPECT_EQ(ganz(p.programm().bild()), "");
+}
+
+// A spin button held down steps on by itself, one value a step, each a new game, and stops at the
+// end of the range.
+TEST(Maus, HoldingASpinButtonStepsOnToTheEndOfTheRange) {
+    Pruefstand p(testserver());
+    for (const bool hoch : {false, true}) {
+        const Rechteck knopf =
+            hoch ? anordnung::hoch(anordnung::r4) : anordnung::runter(anordnung::r4);
+        p.zelle(2, 2);
+        p.programm().bewegen(knopf.mitteX(), knopf.mitteY());
+        p.programm().knopfDruecken(1);
+        std::this_thread::sleep_for(3000ms); // ten steps, after the moment the repeat waits
+        p.programm().knopfLoslassen(1);
+        p.modell().drehknopfHalten(Fokus::r4, hoch);
+        pruefen(p, hoch ? "Spielfeld up, held" : "Spielfeld down, held");
+    }
 }
 
 // The rules text has the usual menu of a read-only text; Escape closes only that menu.

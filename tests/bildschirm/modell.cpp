@@ -180,6 +180,7 @@ void Modell::imZug(ImZug eingabe) {
         // The bars keep what the move showed last before it went on unseen; which picture that
         // was depends on the moment.
         balkenWahl_ = gezeigt_;
+        animiert_ = 0; // the rest of the move runs unseen
         spiel_.setzeGroesse(r4_);
         spiel_.setzeSpielerzahl(r5_);
         spiel_.neuesspiel(uhr_);
@@ -187,6 +188,7 @@ void Modell::imZug(ImZug eingabe) {
     case ImZug::animationAus:
         fokus_ = Fokus::CB8;
         cb8_ = false;
+        animiert_ = 0; // the rest of the move runs at once
         return;
     case ImZug::schliessen:
         beendet_ = true;

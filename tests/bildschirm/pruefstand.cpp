@@ -93,6 +93,7 @@ void Pruefstand::taste(Taste taste, unsigned modifikatoren) {
 }
 
 std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
+    std::this_thread::sleep_for(takt * modell_->animierteBilder());
     return abwarten(modell_->anzeige(), teile, geduld);
 }
 

@@ -18,6 +18,9 @@ namespace folvarix::bildschirm {
 inline constexpr std::uint64_t stehendeUhrMs = 1767225600000ull;
 inline constexpr auto stehendeUhr = static_cast<std::uint32_t>(stehendeUhrMs);
 
+// The window's pause after each animated picture of a cascade.
+inline constexpr Dauer takt = 40ms;
+
 // The X key symbol of a model key.
 XKeySym tastensymbol(Taste taste, unsigned modifikatoren);
 
@@ -36,8 +39,9 @@ public:
     void zelle(int spalte, int zeile, int knopf = 1); // a press in the middle of a cell
     void taste(Taste taste, unsigned modifikatoren = keiner);
 
-    // Waits until the screen shows what the model says and keeps showing it; returns what still
-    // differs when the time is up.
+    // Waits until the screen shows what the model says and keeps showing it, and at least as long
+    // as the last action's animated steps take (an early picture of a cascade may look like its
+    // last); returns what still differs when the time is up.
     std::vector<std::string> abwarten(unsigned teile = alles, Dauer geduld = 5000ms);
     // The same for a given expectation.
     std::vector<std::string> abwarten(const Anzeige& soll, unsigned teile, Dauer geduld = 5000ms);

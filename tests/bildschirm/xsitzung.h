@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,21 +136,16 @@ private:
     long pingzaehler_ = 0;
 };
 
-// Waits for a condition, polling; true once it holds.
-template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer takt = 5ms);
-
-} // namespace folvarix::bildschirm
-
-#include <thread>
-
-template <class Bedingung>
-bool folvarix::bildschirm::warteBis(Bedingung bedingung, Dauer geduld, Dauer takt) {
+// Waits for a condition, looking every `abstand`; true once it holds.
+template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer abstand = 5ms) {
     const auto ende = std::chrono::steady_clock::now() + geduld;
     while (!bedingung()) {
         if (std::chrono::steady_clock::now() > ende) {
             return false;
         }
-        std::this_thread::sleep_for(takt);
+        std::this_thread::sleep_for(abstand);
     }
     return true;
 }
+
+} // namespace folvarix::bildschirm
