@@ -65,6 +65,15 @@ QLabel* textlabel(QWidget* eltern, int x, int y, const QString& text) {
     return l;
 }
 
+// A changed bar is on the screen with the board. By itself a progress bar without text repaints
+// only changes larger than a chunk of its groove, and a smaller one would stay unseen.
+void balkenSetzen(QProgressBar& balken, int wert) {
+    if (balken.value() != wert) {
+        balken.setValue(wert);
+        balken.repaint();
+    }
+}
+
 // The seed of a new game: the clock in milliseconds, its low 32 bits.
 std::uint32_t uhr() {
     return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
@@ -417,21 +426,19 @@ void Tnmurvo::punkteZeigen(const Punktestand& stand) {
     for (int k = 1; k <= meisteSpieler; ++k) {
         if (stand.balken) {
             // A cell of 4 to 6 balls counts fully but shows three, so a share can pass 100.
-            balken_[k]->setValue(std::min((*stand.balken)[k], 100));
+            balkenSetzen(*balken_[k], std::min((*stand.balken)[k], 100));
         }
         beschriftungen_[k]->setText(stand.beschriftung[k]);
         beschriftungen_[k]->adjustSize();
     }
-    // The score panel is on screen with the board. A progress bar without text repaints only
-    // changes larger than a chunk of its groove by itself, so a small one would stay unseen.
-    Panel15->repaint();
 }
 
-// An animated step stays on screen for takt() ms, while window events are processed.
+// An animated step stays on screen for takt() ms, while window events are processed. A coarse
+// timer, Qt's default, may fire up to a twentieth early.
 void Tnmurvo::animationsPause() {
     QEventLoop schleife;
     pause_ = &schleife;
-    QTimer::singleShot(takt_, &schleife, &QEventLoop::quit);
+    QTimer::singleShot(takt_, Qt::PreciseTimer, &schleife, &QEventLoop::quit);
     schleife.exec();
     pause_ = nullptr;
 }

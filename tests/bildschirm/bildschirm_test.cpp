@@ -502,34 +502,35 @@ std::vector<std::string> brettAbweichungen(const Bild& flaeche, const Anzeige& s
 }
 
 TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
-    constexpr auto takt = 40ms; // the window's pause after each animated picture
     Pruefstand p(testserver());
     reiheVorbereiten(p);
     const Bild vorher = brettflaeche(p.programm());
+    const auto gedrueckt = std::chrono::steady_clock::now();
     p.zelle(1, 1);
     const std::vector<Anzeige> bilder = p.modell().bilder();
     ASSERT_GE(p.modell().animierteBilder(), 5);
 
-    // Every change of the board area, with the moment it was first seen.
+    // Every change of the board area, with the moments between which it came: after the start of
+    // the last look that did not see it, before the end of the first look that did.
+    using Uhr = std::chrono::steady_clock;
     struct Gesehen {
-        std::chrono::steady_clock::time_point ab;
+        Uhr::time_point nach, vor;
         Bild bild;
     };
-    std::vector<Gesehen> gesehen{{std::chrono::steady_clock::now(), vorher}};
-    auto letzterBlick = gesehen.front().ab;
-    auto groessteLuecke = std::chrono::steady_clock::duration{};
+    std::vector<Gesehen> gesehen{{gedrueckt, gedrueckt, vorher}};
+    auto letzterBlick = gedrueckt;
     const auto ende = letzterBlick + 10s;
-    while (std::chrono::steady_clock::now() < ende) {
+    while (Uhr::now() < ende) {
+        const auto blick = Uhr::now();
         Bild bild = brettflaeche(p.programm());
-        const auto jetzt = std::chrono::steady_clock::now();
-        groessteLuecke = std::max(groessteLuecke, jetzt - letzterBlick);
-        letzterBlick = jetzt;
+        const auto jetzt = Uhr::now();
         if (!(bild == gesehen.back().bild)) {
-            gesehen.push_back({jetzt, std::move(bild)});
+            gesehen.push_back({letzterBlick, jetzt, std::move(bild)});
         } else if (brettAbweichungen(bild, bilder.back()).empty() &&
-                   jetzt - gesehen.back().ab > 500ms) {
+                   jetzt - gesehen.back().vor > 500ms) {
             break; // the last picture, for a while now
         }
+        letzterBlick = blick;
     }
 
     // Each picture seen is one the model drew, in the model's order, the last one last.
@@ -548,10 +549,10 @@ TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
     EXPECT_EQ(welches.back(), bilder.size() - 1) << "the cascade did not end on the final picture";
     EXPECT_GE(welches.size(), 3u) << "the intermediate pictures did not reach the screen";
 
-    // Each picture stayed at least one beat: seen later by at most the longest gap between looks.
-    const auto untergrenze = takt - groessteLuecke;
+    // Each picture can have stayed at least one beat: from the earliest moment it can have come to
+    // the latest its successor can have come.
     for (std::size_t i = 1; i + 1 < gesehen.size(); ++i) {
-        EXPECT_GE(gesehen[i + 1].ab - gesehen[i].ab, untergrenze)
+        EXPECT_GE(gesehen[i + 1].vor - gesehen[i].nach, takt)
             << "picture " << i << " of " << gesehen.size() - 1;
     }
 }
