@@ -17,12 +17,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display the game says so itself, and how to run it on a virtual screen.
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display: Folvarix needs a graphical session; without one, run: xvfb-run $(BUILD)/folvarix"; \
-	else \
-	  $(BUILD)/folvarix; \
-	fi
+	@$(BUILD)/folvarix
 
 # The Debian package, built apart from $(BUILD) with only what it ships; the .deb lands in $(BUILD).
 package: deps

@@ -27,19 +27,21 @@ TEST(ReplayBench, PlaysTheRecordedGames) {
     EXPECT_EQ(teile[2].str(), erwartet);
 }
 
-// --bench takes no script and no further argument; anything else is a usage error.
-class BenchAufruf : public ::testing::TestWithParam<const char*> {};
+// --bench and --help take no script and no further argument, and no other option exists: anything
+// else is a usage error, the usage on standard error and status 2.
+class FalscherAufruf : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(BenchAufruf, IsAUsageError) {
+TEST_P(FalscherAufruf, IsAUsageError) {
     const Aufruf aufruf = aufrufen(GetParam());
     EXPECT_EQ(aufruf.status, 2);
     EXPECT_EQ(aufruf.aus, "");
     EXPECT_TRUE(aufruf.fehler.starts_with("usage: folvarix-replay")) << aufruf.fehler;
 }
 
-INSTANTIATE_TEST_SUITE_P(Argumente, BenchAufruf,
+INSTANTIATE_TEST_SUITE_P(Argumente, FalscherAufruf,
                          ::testing::Values("--bench --bench", "--bench script.txt",
-                                           "script.txt --bench", "--benchmark", "-bench"),
+                                           "script.txt --bench", "--benchmark", "-bench", "--hilfe",
+                                           "-x", "--help --bench", "a.txt b.txt"),
                          [](const auto& info) { return fallname(info.index, info.param); });
 
 } // namespace

@@ -268,19 +268,5 @@ TEST(Replay, HelpListsEveryCommandOnStandardOutput) {
     }
 }
 
-// A wrong argument stays an error: the usage on standard error, status 2.
-class FalscherAufruf : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(FalscherAufruf, IsAUsageError) {
-    const Aufruf aufruf = aufrufen(GetParam());
-    EXPECT_EQ(aufruf.status, 2);
-    EXPECT_EQ(aufruf.aus, "");
-    EXPECT_TRUE(aufruf.fehler.starts_with("usage: folvarix-replay")) << aufruf.fehler;
-}
-
-INSTANTIATE_TEST_SUITE_P(Argumente, FalscherAufruf,
-                         ::testing::Values("--hilfe", "-x", "--help --bench", "a.txt b.txt"),
-                         [](const auto& info) { return fallname(info.index, info.param); });
-
 } // namespace
 } // namespace folvarix::test
