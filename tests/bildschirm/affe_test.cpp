@@ -284,7 +284,8 @@ TEST(Affe, ARandomWalkOfRealInputMatchesTheModelAfterEveryAction) {
     std::deque<std::string> zuletzt;
     const auto anfang = std::chrono::steady_clock::now();
     for (unsigned i = 1; i <= aktionen; ++i) {
-        zuletzt.push_back("#" + std::to_string(i) + ": " + affe.schritt());
+        const std::string was = affe.schritt();
+        zuletzt.push_back('#' + std::to_string(i) + ": " + was);
         if (zuletzt.size() > 12) {
             zuletzt.pop_front();
         }
