@@ -433,8 +433,8 @@ void Tnmurvo::punkteZeigen(const Punktestand& stand) {
     }
 }
 
-// An animated step stays on screen for takt() ms, while window events are processed. A coarse
-// timer, Qt's default, may fire up to a twentieth early.
+// An animated step stays on screen for takt() ms, while window events are processed. The timer is
+// a precise one: Qt's default, a coarse timer, may end the pause up to a twentieth early.
 void Tnmurvo::animationsPause() {
     QEventLoop schleife;
     pause_ = &schleife;
