@@ -13,6 +13,8 @@ SpinEdit::SpinEdit(int minimum, int maximum, int wert, QWidget* eltern) : QSpinB
     // Typing, deleting, cutting and pasting change nothing; the buttons and arrow keys still step.
     lineEdit()->setReadOnly(true);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The wheel does nothing here, so it takes no focus either, as a spin box's wheel would.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void SpinEdit::stepBy(int schritte) {

@@ -69,8 +69,11 @@ public:
         if (wurf < 950) {
             return klick("the rules text", 20 + zahl(150), 200 + zahl(160), zahl(2) + 1);
         }
-        if (wurf < 990) {
+        if (wurf < 982) {
             return leereStelle();
+        }
+        if (wurf < 990) {
+            return rad();
         }
         if (wurf < 993) {
             return klick("Ende", anordnung::endeX, anordnung::endeY, 1);
@@ -246,6 +249,13 @@ private:
                                  {60, 430},  {300, -9},  {180, 60}, {10, 10},  {150, 180}};
         const Punkt s = stellen[zahl(std::size(stellen))];
         return klick("an empty place", s.x, s.y, knopf(50), modifikatoren(20));
+    }
+
+    // A turn of the wheel, up or down, over the board, a spin edit or the rules text.
+    std::string rad() {
+        const Punkt stellen[] = {{500, 300}, {105, 83}, {136, 78}, {105, 111}, {60, 250}};
+        const Punkt s = stellen[zahl(std::size(stellen))];
+        return klick("a place, turning the wheel", s.x, s.y, 4 + static_cast<int>(zahl(2)));
     }
 
     // A spin button held until the value has run to its end; each step starts a new game.

@@ -83,8 +83,9 @@ struct Ziel {
     int x, y;
 };
 
-// Every place of the window a player clicks, with each button, alone and with each modifier.
-// After each click a Tab shows, by the control that then shows the focus, where the click put it.
+// Every place of the window a player clicks, with each button and the wheel both ways, alone and
+// with each modifier. After each a Tab shows, by the control that then shows the focus, where the
+// click put it.
 TEST(Maus, EveryButtonAloneAndWithEachModifierOnEveryControl) {
     const Punkt zelle = zellmitte(3, 3, 15);
     const Ziel ziele[] = {
@@ -113,10 +114,13 @@ TEST(Maus, EveryButtonAloneAndWithEachModifierOnEveryControl) {
     testserver().auswahlSetzen("7");
     Pruefstand p(testserver());
     for (const Ziel& ziel : ziele) {
-        for (const int knopf : {1, 2, 3}) {
+        for (const int knopf : {1, 2, 3, 4, 5}) {
             for (const unsigned mod : {keiner, shift, strg, alt}) {
                 if (knopf == 3 && std::string(ziel.name) == "the rules text") {
                     continue; // its context menu has a test of its own
+                }
+                if (knopf > 3 && mod == alt) {
+                    continue; // Alt with no key in between enters the menu bar, as Alt alone does
                 }
                 vorbereiten(p, Fokus::Memo2);
                 const std::string was = std::string(modifikatorname(mod)) + "button " +

@@ -76,6 +76,9 @@ void Modell::vorbereiten() {
 
 void Modell::klick(int x, int y, int knopf, unsigned) {
     vorbereiten();
+    if (knopf > 3) {
+        return; // the wheel: it steps no spin edit, scrolls nothing and is no press on the board
+    }
     const bool links = knopf == 1;
     if (y < 0) {
         // The menu bar: "Ende" takes a left click; the rest of the bar is empty.

@@ -69,7 +69,8 @@ public:
     // game's generator; none when there is no such cell.
     std::optional<folvarix::Spiel::Zelle> gierigeWahl() const;
 
-    // A press of a mouse button at a client-area pixel (y below 0 is the menu bar).
+    // A press of a mouse button at a client-area pixel (y below 0 is the menu bar); buttons 4 and
+    // up are the wheel's.
     void klick(int x, int y, int knopf, unsigned modifikatoren);
     // A key, pressed and released, with modifier keys held.
     void taste(Taste taste, unsigned modifikatoren);
