@@ -59,7 +59,6 @@ public:
     // What the last action brought: the message boxes in the order they come, and every bar
     // picture drawn on the way (the last one is what stays).
     const std::vector<std::string>& meldungen() const { return meldungen_; }
-    const std::vector<std::array<int, 7>>& gezeigteBalken() const { return gezeigt_; }
     // The animated steps of the last action's cascades: pictures each followed by the window's
     // pause.
     int animierteBilder() const { return animiert_; }

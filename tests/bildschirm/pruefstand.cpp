@@ -16,9 +16,8 @@ std::vector<std::string> programmumgebung() {
             "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"};
 }
 
-} // namespace
-
-XKeySym tastensymbol(Taste taste, unsigned) {
+// The X key symbol of a model key.
+XKeySym tastensymbol(Taste taste) {
     switch (taste) {
     case Taste::tab:
         return XK_Tab; // with Shift held the server turns it into a back-tab
@@ -60,6 +59,8 @@ XKeySym tastensymbol(Taste taste, unsigned) {
     return XK_space;
 }
 
+} // namespace
+
 Pruefstand::Pruefstand(const XServer& server) : server_(server) {
     neustart();
 }
@@ -88,16 +89,13 @@ void Pruefstand::zelle(int spalte, int zeile, int knopf) {
 }
 
 void Pruefstand::taste(Taste taste, unsigned modifikatoren) {
-    programm_->taste(tastensymbol(taste, modifikatoren), modifikatoren);
+    programm_->taste(tastensymbol(taste), modifikatoren);
     modell_->taste(taste, modifikatoren);
 }
 
 std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
     std::this_thread::sleep_for(takt * modell_->animierteBilder());
-    return abwarten(modell_->anzeige(), teile, geduld);
-}
-
-std::vector<std::string> Pruefstand::abwarten(const Anzeige& soll, unsigned teile, Dauer geduld) {
+    const Anzeige soll = modell_->anzeige();
     const auto ende = std::chrono::steady_clock::now() + geduld;
     std::vector<std::string> unterschiede;
     for (;;) {

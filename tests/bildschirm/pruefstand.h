@@ -21,9 +21,6 @@ inline constexpr auto stehendeUhr = static_cast<std::uint32_t>(stehendeUhrMs);
 // The window's pause after each animated picture of a cascade.
 inline constexpr Dauer takt = 40ms;
 
-// The X key symbol of a model key.
-XKeySym tastensymbol(Taste taste, unsigned modifikatoren);
-
 class Pruefstand {
 public:
     // Starts the program on the server.
@@ -43,8 +40,6 @@ public:
     // as the last action's animated steps take (an early picture of a cascade may look like its
     // last); returns what still differs when the time is up.
     std::vector<std::string> abwarten(unsigned teile = alles, Dauer geduld = 5000ms);
-    // The same for a given expectation.
-    std::vector<std::string> abwarten(const Anzeige& soll, unsigned teile, Dauer geduld = 5000ms);
 
     // Answers the message boxes the model expects, one after the other, each with the key or
     // close request given (0: Escape, 1: Return, 2: keypad Enter, 3: the close request), waiting

@@ -180,9 +180,28 @@ void anzeigerPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::str
 
 // ---- the score panel ---------------------------------------------------------------------------
 
+// The filled pixels of a bar's middle row, and the same for a bar position: a bar 86 px wide.
+int balkenfuellung(const Bild& bild, int k) {
+    const Rechteck b = anordnung::balken(k);
+    int gefuellt = 0;
+    for (int x = b.x; x < b.x + b.breite; ++x) {
+        gefuellt += blaeulich(bild.farbe(x, b.mitteY()));
+    }
+    return gefuellt;
+}
+
+int erwarteteFuellung(int wert) {
+    return wert * anordnung::balken(1).breite / 100;
+}
+
+// Whether bar k shows its position, within a pixel.
+bool balkenStimmt(const Bild& bild, int k, int wert) {
+    return std::abs(balkenfuellung(bild, k) - erwarteteFuellung(wert)) <= 1;
+}
+
 bool balkenStimmen(const Bild& bild, const std::array<int, 7>& balken) {
     for (int k = 1; k <= 6; ++k) {
-        if (std::abs(balkenfuellung(bild, k) - erwarteteFuellung(balken[k])) > 1) {
+        if (!balkenStimmt(bild, k, balken[k])) {
             return false;
         }
     }
@@ -199,11 +218,9 @@ void balkenPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::strin
         return;
     }
     for (int k = 1; k <= 6; ++k) {
-        const int ist = balkenfuellung(bild, k);
-        const int sollBreite = erwarteteFuellung(soll.balken[k]);
-        if (std::abs(ist - sollBreite) > 1) {
-            melden(aus, "bar %d: %d px filled, not %d (position %d)", k, ist, sollBreite,
-                   soll.balken[k]);
+        if (!balkenStimmt(bild, k, soll.balken[k])) {
+            melden(aus, "bar %d: %d px filled, not %d (position %d)", k, balkenfuellung(bild, k),
+                   erwarteteFuellung(soll.balken[k]), soll.balken[k]);
         }
     }
 }
@@ -254,6 +271,18 @@ void drehfeldPruefen(const Bild& bild, const Rechteck& feld, const char* name, i
         melden(aus, "spin edit %s at %d: its down button is %s", name, wert,
                wert > kleinster ? "greyed" : "not greyed");
     }
+}
+
+bool angekreuzt(const Bild& bild, const Rechteck& box) {
+    // The tick lies inside the 13 x 13 px indicator at the box's left, vertically centred.
+    const int oben = box.y + (box.hoehe - 13) / 2;
+    int dunkel = 0;
+    for (int y = oben + 2; y < oben + 12; ++y) {
+        for (int x = box.x + 2; x < box.x + 12; ++x) {
+            dunkel += helligkeit(bild.farbe(x, y)) < 100;
+        }
+    }
+    return dunkel >= 8;
 }
 
 void kreuzPruefen(const Bild& bild, const Rechteck& box, const char* name, bool soll,
@@ -380,31 +409,6 @@ Spielstand spielstand(const Feld& feld, int groesse) {
     return s;
 }
 
-int balkenfuellung(const Bild& bild, int k) {
-    const Rechteck b = anordnung::balken(k);
-    int gefuellt = 0;
-    for (int x = b.x; x < b.x + b.breite; ++x) {
-        gefuellt += blaeulich(bild.farbe(x, b.mitteY()));
-    }
-    return gefuellt;
-}
-
-int erwarteteFuellung(int wert) {
-    return wert * anordnung::balken(1).breite / 100;
-}
-
-bool angekreuzt(const Bild& bild, const Rechteck& box) {
-    // The tick lies inside the 13 x 13 px indicator at the box's left, vertically centred.
-    const int oben = box.y + (box.hoehe - 13) / 2;
-    int dunkel = 0;
-    for (int y = oben + 2; y < oben + 12; ++y) {
-        for (int x = box.x + 2; x < box.x + 12; ++x) {
-            dunkel += helligkeit(bild.farbe(x, y)) < 100;
-        }
-    }
-    return dunkel >= 8;
-}
-
 bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& text,
                Schrift schrift) {
     // Dark text on the light field, or light text on the selection's blue, within the selection.
@@ -477,10 +481,6 @@ std::optional<int> fokusrahmen(const Bild& bild) {
         }
     }
     return gefunden;
-}
-
-std::uint32_t anzeigerfarbe(const Bild& bild) {
-    return bild.farbe(anordnung::PB1.x + 169, anordnung::PB1.y + 15);
 }
 
 std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll, unsigned teile) {

@@ -96,9 +96,6 @@ std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll,
                                       unsigned teile = alles);
 
 // Readings that the tests also use on their own.
-int balkenfuellung(const Bild& bild, int k); // filled pixels of the bar's middle row
-int erwarteteFuellung(int wert);             // the same for a bar position
-bool angekreuzt(const Bild& bild, const Rechteck& box);
 // The fonts texts are shown in: the window's Verdana (or the sans-serif face that stands in) at
 // 9 pt and 8 pt, and the desktop's own font, which message boxes take.
 enum class Schrift { verdana9, verdana8, desktop };
@@ -109,8 +106,6 @@ bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& tex
 // The control that shows the keyboard focus (a blue frame or indicator), if any: the rules text
 // shows none, and neither does a control that took the focus by the mouse.
 std::optional<int> fokusrahmen(const Bild& bild); // index into the Tab order: 1 CB8 ... 5 D3
-// The indicator disc's colour.
-std::uint32_t anzeigerfarbe(const Bild& bild);
 
 // The ball colours by owner number, and the square fills.
 inline constexpr std::array<std::uint32_t, 7> farben = {0x000080, 0xff0000, 0xff00ff, 0x008000,

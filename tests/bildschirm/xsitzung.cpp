@@ -256,12 +256,6 @@ void Programm::klick(int x, int y, int knopf, unsigned welche) {
     modifikatoren(welche, false);
 }
 
-void Programm::klickAbsolut(int x, int y, int knopf) {
-    XTestFakeMotionEvent(x_, DefaultScreen(x_), x, y, 0);
-    knopfDruecken(knopf);
-    knopfLoslassen(knopf);
-}
-
 void Programm::knopfDruecken(int knopf) {
     XTestFakeButtonEvent(x_, static_cast<unsigned>(knopf), True, 0);
     senden();
@@ -414,13 +408,6 @@ std::optional<std::vector<Fenster>> Programm::warteAufNebenfenster(std::size_t a
 
 std::pair<int, int> Programm::bildschirmgroesse() {
     return {DisplayWidth(x_, DefaultScreen(x_)), DisplayHeight(x_, DefaultScreen(x_))};
-}
-
-XWindow Programm::fokus() {
-    XWindow fenster = 0;
-    int art = 0;
-    XGetInputFocus(x_, &fenster, &art);
-    return fenster;
 }
 
 // ---- the end -----------------------------------------------------------------------------------

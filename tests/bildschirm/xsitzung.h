@@ -86,8 +86,6 @@ public:
     void klick(int x, int y, int knopf = 1, unsigned modifikatoren = keiner);
     void knopfDruecken(int knopf);
     void knopfLoslassen(int knopf);
-    // At screen coordinates, for other windows (message boxes).
-    void klickAbsolut(int x, int y, int knopf = 1);
     // A key press and release with the modifier keys held around it.
     void taste(XKeySym taste, unsigned modifikatoren = keiner);
     void tasteDruecken(XKeySym taste);
@@ -112,8 +110,6 @@ public:
                                                              Dauer geduld = 5000ms);
     // The screen's width and height.
     std::pair<int, int> bildschirmgroesse();
-    // Which window has the server's input focus.
-    XWindow fokus();
 
     // The exit status once the program has ended within the time; -1 for a signal. Nothing
     // while it still runs.
