@@ -1,7 +1,9 @@
 #include "spinedit.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace folvarix {
@@ -36,6 +38,29 @@ void SpinEdit::keyPressEvent(QKeyEvent* ereignis) {
 
 void SpinEdit::wheelEvent(QWheelEvent* ereignis) {
     ereignis->ignore(); // the wheel does not step
+}
+
+void SpinEdit::mousePressEvent(QMouseEvent* ereignis) {
+    knopfGehalten_ = ereignis->button() == Qt::LeftButton || knopfGehalten_;
+    QSpinBox::mousePressEvent(ereignis);
+}
+
+void SpinEdit::mouseReleaseEvent(QMouseEvent* ereignis) {
+    if (ereignis->button() == Qt::LeftButton) {
+        knopfGehalten_ = false;
+    }
+    QSpinBox::mouseReleaseEvent(ereignis);
+}
+
+// A held button steps on by a timer. On a busy machine that timer can come due before the program
+// has read a quick click's release, and the click would step twice: so before each step of a held
+// button, take in what the window system has sent. A release among it ends the hold, and the step
+// does not come.
+void SpinEdit::timerEvent(QTimerEvent* ereignis) {
+    if (knopfGehalten_) {
+        QGuiApplication::sync();
+    }
+    QSpinBox::timerEvent(ereignis);
 }
 
 } // namespace folvarix

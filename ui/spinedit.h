@@ -17,6 +17,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
     void wheelEvent(QWheelEvent* ereignis) override;
+    void mousePressEvent(QMouseEvent* ereignis) override;
+    void mouseReleaseEvent(QMouseEvent* ereignis) override;
+    void timerEvent(QTimerEvent* ereignis) override;
+
+private:
+    bool knopfGehalten_ = false; // the left button went down on the spin edit and is not yet up
 };
 
 } // namespace folvarix

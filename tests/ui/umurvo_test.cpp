@@ -14,14 +14,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <qpa/qwindowsysteminterface.h>
+#include <thread>
 #include <utility>
 
 using namespace folvarix;
@@ -314,6 +318,34 @@ private slots:
         QCOMPARE(spin->value(), spin->minimum());
         QCOMPARE(wert(), spin->minimum());
         QCOMPARE(aenderungen.count(), hoch + spin->maximum() - spin->minimum());
+    }
+
+    // A quick click on a spin button steps once, also when the program is too busy to take in the
+    // release before the held button's repeat comes due: here the release waits in the window
+    // system's queue while the repeat's first wait runs out.
+    void aQuickClickStepsOnceWhenItsReleaseIsReadLate() {
+        Tnmurvo w;
+        zeigen(w);
+        SpinEdit* spin = w.r4;
+        QSignalSpy aenderungen(spin, &QSpinBox::valueChanged);
+        // Press and release on the down button, through the window system as a mouse's come.
+        const QPoint runter = spin->mapTo(&w, QPoint(spin->width() - 9, spin->height() * 3 / 4));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            w.windowHandle(), runter, w.mapToGlobal(runter), Qt::LeftButton, Qt::LeftButton,
+            QEvent::MouseButtonPress);
+        QCOMPARE(spin->value(), 14);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            w.windowHandle(), runter, w.mapToGlobal(runter), Qt::NoButton, Qt::LeftButton,
+            QEvent::MouseButtonRelease);
+        const int wartezeit =
+            spin->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, spin);
+        std::this_thread::sleep_for(std::chrono::milliseconds(wartezeit + 200)); // busy
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(spin->value(), 14);
+        QCOMPARE(w.spiel().groesse(), 14);
+        QCOMPARE(aenderungen.count(), 1);
     }
 
     void escapeClosesFromAnyControlAndEndeToo_data() {
