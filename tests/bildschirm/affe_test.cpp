@@ -15,7 +15,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 
 using namespace folvarix::bildschirm;
 
@@ -90,7 +89,7 @@ public:
     std::vector<std::string> abwarten() {
         Modell& m = p_.modell();
         if (m.beendet()) {
-            const auto status = p_.programm().warteAufEnde(5000ms);
+            const auto status = p_.programm().warteAufEnde();
             if (status != std::optional<int>(0)) {
                 return {"the program did not end with status 0: " + p_.programm().ausgabe()};
             }
@@ -98,17 +97,15 @@ public:
             ++gezaehlt["program runs"];
             return {};
         }
-        // An animated move takes its beats, the computer's moves included.
-        const auto geduld = 5000ms + 80ms * m.animierteBilder();
         gezaehlt["animated pictures"] += m.animierteBilder();
         gezaehlt["message boxes"] += static_cast<int>(m.meldungen().size());
         if (!m.meldungen().empty()) {
-            auto fehler = p_.meldungenBeantworten(static_cast<int>(zahl(4)), geduld);
+            auto fehler = p_.meldungenBeantworten(static_cast<int>(zahl(4)));
             if (!fehler.empty()) {
                 return fehler;
             }
         }
-        auto unterschiede = p_.abwarten(alles, geduld);
+        auto unterschiede = p_.abwarten();
         if (unterschiede.empty() && !p_.programm().nebenfenster().empty()) {
             unterschiede.push_back("a window of the program's is open that should not be");
         }
@@ -183,7 +180,7 @@ private:
     std::string unterbrechen() {
         Programm& programm = p_.programm();
         const Bild vorher = programm.bild();
-        if (!warteBis([&] { return !(programm.bild() == vorher); }, 5000ms)) {
+        if (!warteBis([&] { return !(programm.bild() == vorher); }, langeGeduld)) {
             return "(the cascade never showed)";
         }
         ++gezaehlt["input during a cascade"];
@@ -261,16 +258,12 @@ private:
     // A spin button held until the value has run to its end; each step starts a new game.
     std::string halten() {
         const bool groesse = zahl(2) == 0, hoch = zahl(2) == 0;
-        const Rechteck feld = groesse ? anordnung::r4 : anordnung::r5;
-        const Rechteck k = hoch ? anordnung::hoch(feld) : anordnung::runter(feld);
-        Programm& programm = p_.programm();
-        programm.bewegen(k.mitteX(), k.mitteY());
-        programm.knopfDruecken(1);
-        std::this_thread::sleep_for(2500ms); // the repeat starts after a moment, then steps on
-        programm.knopfLoslassen(1);
-        p_.modell().drehknopfHalten(groesse ? Fokus::r4 : Fokus::r5, hoch);
-        return std::string("holding ") + (groesse ? "Spielfeld" : "Spieler") +
-               (hoch ? " up" : " down");
+        const std::string was = std::string("holding ") + (groesse ? "Spielfeld" : "Spieler") +
+                                (hoch ? " up" : " down");
+        if (!p_.drehknopfHalten(groesse ? Fokus::r4 : Fokus::r5, hoch)) {
+            return was + " (the end of the range never showed)";
+        }
+        return was;
     }
 
     std::mt19937 zufall_;

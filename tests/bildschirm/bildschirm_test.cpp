@@ -34,7 +34,7 @@ int gezeigterFokus(Pruefstand& p, int erwartet) {
             gezeigt = fokusrahmen(p.programm().bild()).value_or(0);
             return gezeigt == erwartet;
         },
-        2000ms, 10ms);
+        langeGeduld, 10ms);
     return gezeigt;
 }
 
@@ -44,7 +44,7 @@ int gezeigterFokus(Pruefstand& p, int erwartet) {
 enum class Fokusrahmen { pruefen, nicht };
 void pruefen(Pruefstand& p, const std::string& was, Fokusrahmen rahmen = Fokusrahmen::nicht) {
     if (p.modell().beendet()) {
-        const auto status = p.programm().warteAufEnde(5000ms);
+        const auto status = p.programm().warteAufEnde();
         EXPECT_EQ(status, std::optional<int>(0)) << was << ": the program did not end with 0";
         p.neustart();
         return;
@@ -221,7 +221,7 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
         return fehlt;
     };
     Pruefstand p(testserver());
-    warteBis([&] { return ganz(p.programm().bild()).empty(); }, 2000ms);
+    warteBis([&] { return ganz(p.programm().bild()).empty(); }, langeGeduld);
     EXPECT_EQ(ganz(p.programm().bild()), "");
     p.klick(60, 250);
     for (const Taste t : {Taste::runter, Taste::bildRunter, Taste::ende, Taste::runter}) {
@@ -240,14 +240,8 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
 TEST(Maus, HoldingASpinButtonStepsOnToTheEndOfTheRange) {
     Pruefstand p(testserver());
     for (const bool hoch : {false, true}) {
-        const Rechteck knopf =
-            hoch ? anordnung::hoch(anordnung::r4) : anordnung::runter(anordnung::r4);
         p.zelle(2, 2);
-        p.programm().bewegen(knopf.mitteX(), knopf.mitteY());
-        p.programm().knopfDruecken(1);
-        std::this_thread::sleep_for(3000ms); // ten steps, after the moment the repeat waits
-        p.programm().knopfLoslassen(1);
-        p.modell().drehknopfHalten(Fokus::r4, hoch);
+        EXPECT_TRUE(p.drehknopfHalten(Fokus::r4, hoch)) << "the end of the range never showed";
         pruefen(p, hoch ? "Spielfeld up, held" : "Spielfeld down, held");
     }
 }
@@ -430,7 +424,7 @@ TEST(Meldungen, EachAnswerClosesOnlyTheBoxAndTheWindowsCloseRequestEndsTheProgra
         pruefen(p, std::string("the box answered by ") + antworten[art]);
     }
     p.programm().schliessenAnfordern(p.programm().hauptfenster().id);
-    EXPECT_EQ(p.programm().warteAufEnde(5000ms), std::optional<int>(0));
+    EXPECT_EQ(p.programm().warteAufEnde(), std::optional<int>(0));
 }
 
 // With "Computergegner" ticked, player 1 on the first free cell of each move against the computer
@@ -584,7 +578,7 @@ TEST(Animation, InputDuringTheCascade) {
         reiheVorbereiten(p);
         const Bild vorher = brettflaeche(p.programm());
         p.zelle(1, 1);
-        ASSERT_TRUE(warteBis([&] { return !(brettflaeche(p.programm()) == vorher); }, 5000ms))
+        ASSERT_TRUE(warteBis([&] { return !(brettflaeche(p.programm()) == vorher); }, langeGeduld))
             << fall.name << ": the cascade does not show";
         Programm& programm = p.programm();
         switch (fall.eingabe) {
@@ -612,7 +606,7 @@ TEST(Animation, InputDuringTheCascade) {
         }
         p.modell().imZug(fall.eingabe);
         if (p.modell().beendet()) {
-            EXPECT_EQ(programm.warteAufEnde(5000ms), std::optional<int>(0)) << fall.name;
+            EXPECT_EQ(programm.warteAufEnde(), std::optional<int>(0)) << fall.name;
             continue;
         }
         EXPECT_EQ(zusammen(p.abwarten()), "") << fall.name;

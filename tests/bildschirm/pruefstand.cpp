@@ -93,6 +93,20 @@ void Pruefstand::taste(Taste taste, unsigned modifikatoren) {
     modell_->taste(taste, modifikatoren);
 }
 
+bool Pruefstand::drehknopfHalten(Fokus feld, bool hoch) {
+    const Rechteck r = feld == Fokus::r4 ? anordnung::r4 : anordnung::r5;
+    const Rechteck k = hoch ? anordnung::hoch(r) : anordnung::runter(r);
+    programm_->bewegen(k.mitteX(), k.mitteY());
+    programm_->knopfDruecken(1);
+    modell_->drehknopfHalten(feld, hoch);
+    const Anzeige soll = modell_->anzeige();
+    const bool amEnde =
+        warteBis([&] { return abweichungen(programm_->bild(), soll, drehfelder).empty(); },
+                 langeGeduld, 10ms);
+    programm_->knopfLoslassen(1);
+    return amEnde;
+}
+
 std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
     std::this_thread::sleep_for(takt * modell_->animierteBilder());
     const Anzeige soll = modell_->anzeige();
@@ -145,14 +159,18 @@ std::vector<std::string> Pruefstand::meldungenBeantworten(int art, Dauer geduld)
                 const Bild bild = programm_->bildschirm(box.x, box.y, box.breite, box.hoehe);
                 return zeigtText(bild, {0, 0, box.breite, box.hoehe - 36}, text, Schrift::desktop);
             },
-            2000ms, 20ms);
+            geduld, 20ms);
         if (!gezeigt) {
             fehler.push_back("the message box does not show \"" + text + "\"");
         }
         if (art == 3) {
             programm_->schliessenAnfordern(box.id);
         } else {
-            // The box has the keyboard: the keys go to whichever window the server gives them.
+            // A key goes to the window that holds the input focus: the box, once it has taken it.
+            if (!programm_->warteAufFokus(box.id, geduld)) {
+                fehler.push_back("the message box for \"" + text + "\" did not take the focus");
+                return fehler;
+            }
             const XKeySym tasten[] = {XK_Escape, XK_Return, XK_KP_Enter};
             programm_->taste(tasten[art]);
         }
@@ -161,11 +179,17 @@ std::vector<std::string> Pruefstand::meldungenBeantworten(int art, Dauer geduld)
                 const auto offen = programm_->nebenfenster();
                 return offen.empty() || offen.front().id != box.id;
             },
-            5000ms, 10ms);
+            geduld, 10ms);
         if (!zu) {
             fehler.push_back("the message box for \"" + text + "\" did not close");
             return fehler;
         }
+    }
+    // The main window takes the focus back once the last box has closed; a key sent before that
+    // would be lost.
+    if (!modell_->meldungen().empty() && !modell_->beendet() &&
+        !programm_->warteAufFokus(haupt.id, geduld)) {
+        fehler.push_back("the main window did not take the focus back after the message boxes");
     }
     return fehler;
 }

@@ -35,16 +35,21 @@ public:
     void klick(int x, int y, int knopf = 1, unsigned modifikatoren = keiner);
     void zelle(int spalte, int zeile, int knopf = 1); // a press in the middle of a cell
     void taste(Taste taste, unsigned modifikatoren = keiner);
+    // A spin button held down until the spin edit shows the end of its range, then let go: the
+    // toolkit's repeat takes as long as it takes on a busy machine. False when the end never
+    // shows.
+    bool drehknopfHalten(Fokus feld, bool hoch);
 
     // Waits until the screen shows what the model says and keeps showing it, and at least as long
     // as the last action's animated steps take (an early picture of a cascade may look like its
     // last); returns what still differs when the time is up.
-    std::vector<std::string> abwarten(unsigned teile = alles, Dauer geduld = 5000ms);
+    std::vector<std::string> abwarten(unsigned teile = alles, Dauer geduld = langeGeduld);
 
     // Answers the message boxes the model expects, one after the other, each with the key or
     // close request given (0: Escape, 1: Return, 2: keypad Enter, 3: the close request), waiting
-    // up to `geduld` for each. Returns what went wrong, or nothing.
-    std::vector<std::string> meldungenBeantworten(int art = 0, Dauer geduld = 5000ms);
+    // up to `geduld` for each, and then for the main window to take the focus back. Returns what
+    // went wrong, or nothing.
+    std::vector<std::string> meldungenBeantworten(int art = 0, Dauer geduld = langeGeduld);
 
 private:
     const XServer& server_;

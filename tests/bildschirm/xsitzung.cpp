@@ -167,9 +167,13 @@ Programm::Programm(const XServer& server, const std::string& pfad,
             }
             return !laeuft();
         },
-        20000ms, 20ms);
+        langeGeduld, 20ms);
     if (!gezeigt || haupt_.id == 0) {
         throw std::runtime_error("the main window did not appear; the program said: " + ausgabe());
+    }
+    if (!warteAufFokus(haupt_.id)) {
+        throw std::runtime_error(
+            "the main window did not take the input focus; the program said: " + ausgabe());
     }
 }
 
@@ -243,48 +247,62 @@ void Programm::senden() {
     XFlush(x_);
 }
 
-void Programm::bewegen(int x, int y) {
+void Programm::zeiger(int x, int y) {
     XTestFakeMotionEvent(x_, DefaultScreen(x_), haupt_.x + x, haupt_.y + menuehoehe() + y, 0);
-    senden();
 }
 
-void Programm::klick(int x, int y, int knopf, unsigned welche) {
-    bewegen(x, y);
-    modifikatoren(welche, true);
-    knopfDruecken(knopf);
-    knopfLoslassen(knopf);
-    modifikatoren(welche, false);
+void Programm::knopf(int knopf, bool druecken) {
+    XTestFakeButtonEvent(x_, static_cast<unsigned>(knopf), druecken ? True : False, 0);
 }
 
-void Programm::knopfDruecken(int knopf) {
-    XTestFakeButtonEvent(x_, static_cast<unsigned>(knopf), True, 0);
-    senden();
-}
-
-void Programm::knopfLoslassen(int knopf) {
-    XTestFakeButtonEvent(x_, static_cast<unsigned>(knopf), False, 0);
-    senden();
-}
-
-void Programm::tasteDruecken(XKeySym taste) {
+void Programm::tastenereignis(XKeySym taste, bool druecken) {
     const KeyCode code = XKeysymToKeycode(x_, taste);
     if (code == 0) {
         throw std::runtime_error("the X server has no key for keysym " + std::to_string(taste));
     }
-    XTestFakeKeyEvent(x_, code, True, 0);
+    XTestFakeKeyEvent(x_, code, druecken ? True : False, 0);
+}
+
+void Programm::bewegen(int x, int y) {
+    zeiger(x, y);
+    senden();
+}
+
+void Programm::klick(int x, int y, int knopfNummer, unsigned welche) {
+    zeiger(x, y);
+    modifikatoren(welche, true);
+    knopf(knopfNummer, true);
+    knopf(knopfNummer, false);
+    modifikatoren(welche, false);
+    senden();
+}
+
+void Programm::knopfDruecken(int knopfNummer) {
+    knopf(knopfNummer, true);
+    senden();
+}
+
+void Programm::knopfLoslassen(int knopfNummer) {
+    knopf(knopfNummer, false);
+    senden();
+}
+
+void Programm::tasteDruecken(XKeySym taste) {
+    tastenereignis(taste, true);
     senden();
 }
 
 void Programm::tasteLoslassen(XKeySym taste) {
-    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, taste), False, 0);
+    tastenereignis(taste, false);
     senden();
 }
 
 void Programm::taste(XKeySym taste, unsigned welche) {
     modifikatoren(welche, true);
-    tasteDruecken(taste);
-    tasteLoslassen(taste);
+    tastenereignis(taste, true);
+    tastenereignis(taste, false);
     modifikatoren(welche, false);
+    senden();
 }
 
 void Programm::modifikatoren(unsigned welche, bool druecken) {
@@ -292,7 +310,7 @@ void Programm::modifikatoren(unsigned welche, bool druecken) {
         {shift, XK_Shift_L}, {strg, XK_Control_L}, {alt, XK_Alt_L}};
     for (const auto& [bit, sym] : tasten) {
         if ((welche & bit) != 0) {
-            druecken ? tasteDruecken(sym) : tasteLoslassen(sym);
+            tastenereignis(sym, druecken);
         }
     }
 }
@@ -348,6 +366,18 @@ bool Programm::abgleichen(Dauer geduld) {
     return true;
 }
 
+bool Programm::warteAufFokus(XWindow fenster, Dauer geduld) {
+    const bool gefunden = warteBis(
+        [&] {
+            XWindow fokus = 0;
+            int zurueck = 0;
+            XGetInputFocus(x_, &fokus, &zurueck);
+            return fokus == fenster || !laeuft();
+        },
+        geduld);
+    return gefunden && laeuft() && abgleichen(geduld);
+}
+
 // ---- what the screen shows ---------------------------------------------------------------------
 
 Bild Programm::bildschirm(int x, int y, int breite, int hoehe) {
@@ -400,7 +430,8 @@ std::optional<std::vector<Fenster>> Programm::warteAufNebenfenster(std::size_t a
                 gefunden = nebenfenster();
                 return gefunden.size() == anzahl;
             },
-            geduld, 10ms)) {
+            geduld, 10ms) ||
+        !abgleichen(geduld)) {
         return std::nullopt;
     }
     return gefunden;

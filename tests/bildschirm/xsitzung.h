@@ -22,6 +22,11 @@ namespace folvarix::bildschirm {
 using namespace std::chrono_literals;
 using Dauer = std::chrono::milliseconds;
 
+// The patience of every wait for something the program must show: the wait ends as soon as the
+// program shows it, so the patience costs nothing while the program works, and it is long enough
+// that only a fault runs it out, however busy the machine.
+inline constexpr Dauer langeGeduld = 60000ms;
+
 // A picture read from the server: 0xRRGGBB per pixel, row by row.
 struct Bild {
     int breite = 0;
@@ -70,6 +75,8 @@ struct Fenster {
 // The folvarix binary, started on an X server with a clean environment of its own.
 class Programm {
 public:
+    // Starts the program and returns once its main window is shown and holds the input focus, and
+    // the program has taken in that it does: a key sent before would go elsewhere and be lost.
     // umgebung: further NAME=value settings for the program (LD_PRELOAD, say).
     Programm(const XServer& server, const std::string& pfad,
              const std::vector<std::string>& umgebung = {});
@@ -81,7 +88,10 @@ public:
     const Fenster& hauptfenster() const { return haupt_; }
     int menuehoehe() const { return haupt_.hoehe - 673; }
 
-    // Input through the server, at client-area coordinates of the main window.
+    // Input through the server, at client-area coordinates of the main window. A click and a key
+    // reach the server in one piece, press and release together, so that however busy the
+    // machine, the server never sees a button or a key held down between them (which would be a
+    // held press, and repeat).
     void bewegen(int x, int y);
     void klick(int x, int y, int knopf = 1, unsigned modifikatoren = keiner);
     void knopfDruecken(int knopf);
@@ -95,8 +105,13 @@ public:
 
     // Returns once the program has handled what the server sent it before this call: two round
     // trips of the window manager's ping, each answered from the program's event processing.
-    // False when the program did not answer within the time (it is busy, or gone).
-    bool abgleichen(Dauer geduld = 5000ms);
+    // False when the program did not answer within the time (it is gone, or hangs).
+    bool abgleichen(Dauer geduld = langeGeduld);
+
+    // Waits until a window of the program's (the main window, or a message box) holds the input
+    // focus, then for abgleichen, so that the program has taken in the focus before the next key:
+    // a key sent before it goes to another window. False when the time is up or the program ended.
+    bool warteAufFokus(XWindow fenster, Dauer geduld = langeGeduld);
 
     // The client area of the main window (945 x 673 below the menu bar), as the screen shows it.
     Bild bild();
@@ -105,15 +120,16 @@ public:
 
     // The program's other visible top-level windows (message boxes), stacked bottom to top.
     std::vector<Fenster> nebenfenster();
-    // Waits until exactly `anzahl` of them are visible, and returns them.
+    // Waits until exactly `anzahl` of them are visible, and the program has taken in that they
+    // are (abgleichen), and returns them.
     std::optional<std::vector<Fenster>> warteAufNebenfenster(std::size_t anzahl,
-                                                             Dauer geduld = 5000ms);
+                                                             Dauer geduld = langeGeduld);
     // The screen's width and height.
     std::pair<int, int> bildschirmgroesse();
 
     // The exit status once the program has ended within the time; -1 for a signal. Nothing
     // while it still runs.
-    std::optional<int> warteAufEnde(Dauer geduld);
+    std::optional<int> warteAufEnde(Dauer geduld = langeGeduld);
     bool laeuft();
     // What the program wrote to its standard output and error.
     std::string ausgabe() const;
@@ -122,6 +138,10 @@ private:
     std::vector<Fenster> fensterDesProgramms();
     Fenster beschreiben(XWindow id);
     void modifikatoren(unsigned welche, bool druecken);
+    // Input queued for the server; senden() hands all that is queued over in one piece.
+    void zeiger(int x, int y);
+    void knopf(int knopf, bool druecken);
+    void tastenereignis(XKeySym taste, bool druecken);
     void senden();
 
     _XDisplay* x_ = nullptr;
