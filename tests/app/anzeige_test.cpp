@@ -48,11 +48,11 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + laufzeit_ + "'").c_str()); }
 
-    // Runs the game for at most two seconds with only the given display variables set.
-    Aufruf starten(const std::string& umgebung, const std::string& argumente) {
+    // Runs the game with only the given display variables set, for at most `sekunden`.
+    Aufruf starten(const std::string& umgebung, const std::string& argumente, int sekunden) {
         return ausfuehren("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
-                          laufzeit_ + "' " + ersetzen(umgebung, "@X", anzeige_) +
-                          " timeout 2 '" FOLVARIX "' " + argumente);
+                          laufzeit_ + "' " + ersetzen(umgebung, "@X", anzeige_) + " timeout " +
+                          std::to_string(sekunden) + " '" FOLVARIX "' " + argumente);
     }
 
     std::string laufzeit_;
@@ -72,7 +72,8 @@ void PrintTo(const Ohnefall& f, std::ostream* aus) {
 class OhneAnzeige : public Start, public ::testing::WithParamInterface<Ohnefall> {};
 
 TEST_P(OhneAnzeige, EndsWithOneLineAndStatusOne) {
-    const Aufruf aufruf = starten(GetParam().umgebung, "");
+    // The limit only stops a game that hangs: on a busy machine even a quick end may take a while.
+    const Aufruf aufruf = starten(GetParam().umgebung, "", 60);
     EXPECT_EQ(aufruf.status, 1) << aufruf.fehler;
     EXPECT_EQ(aufruf.aus, "");
     const std::string erwartet = "folvarix: the game needs a graphical display, but " +
@@ -108,7 +109,8 @@ void PrintTo(const Wahlfall& f, std::ostream* aus) {
 class GewaehltePlattform : public Start, public ::testing::WithParamInterface<Wahlfall> {};
 
 TEST_P(GewaehltePlattform, IsLeftToQt) {
-    const Aufruf aufruf = starten(GetParam().umgebung, GetParam().argumente);
+    // Still running when the limit stops it, however long the start took.
+    const Aufruf aufruf = starten(GetParam().umgebung, GetParam().argumente, 2);
     EXPECT_EQ(aufruf.status, 124) << "not running after two seconds:\n" << aufruf.fehler;
     EXPECT_EQ(aufruf.fehler.find("folvarix:"), std::string::npos) << aufruf.fehler;
 }

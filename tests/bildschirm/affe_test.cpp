@@ -164,6 +164,7 @@ private:
             wo = erlaubt[zahl(erlaubt.size())];
         }
         const int zuegeVorher = p_.modell().spiel().zuege();
+        vorDemZug_ = p_.brettflaeche();
         std::string text = klick("the board", wo.x, wo.y, knopf(70), modifikatoren(15));
         const Modell& m = p_.modell();
         ++gezaehlt[m.spiel().zuege() > zuegeVorher ? "moves" : "refused presses"];
@@ -176,14 +177,28 @@ private:
         return text;
     }
 
-    // Input while the move's cascade is on the screen.
+    // Input while the move's cascade is on the screen: sent while the program stands still at one
+    // of the cascade's pictures with another still to come, so that it arrives during the move
+    // however busy the machine.
     std::string unterbrechen() {
         Programm& programm = p_.programm();
-        const Bild vorher = programm.bild();
-        if (!warteBis([&] { return !(programm.bild() == vorher); }, langeGeduld)) {
+        const std::optional<std::size_t> bild = p_.imZugAnhalten(vorDemZug_);
+        if (!bild) {
             return "(the cascade never showed)";
         }
+        if (*bild + 2 >= p_.modell().bilder().size()) {
+            programm.fortsetzen();
+            ++gezaehlt["cascades seen too late for input"];
+            return "(the cascade was first seen at its end)";
+        }
         ++gezaehlt["input during a cascade"];
+        const std::string text = eingabeImZug();
+        programm.fortsetzen();
+        return text;
+    }
+
+    std::string eingabeImZug() {
+        Programm& programm = p_.programm();
         const unsigned wurf = zahl(100);
         if (wurf < 35) {
             const Punkt z = zellmitte(1 + static_cast<int>(zahl(p_.modell().spiel().groesse())), 1,
@@ -268,6 +283,7 @@ private:
 
     std::mt19937 zufall_;
     Pruefstand p_;
+    Bild vorDemZug_; // the board area before the last press on it
 
 public:
     // What the walk went through, for its last line.

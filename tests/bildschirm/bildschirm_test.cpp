@@ -482,13 +482,6 @@ void reiheVorbereiten(Pruefstand& p) {
     pruefen(p, "the row prepared");
 }
 
-// The board area as the screen shows it.
-Bild brettflaeche(Programm& programm) {
-    const Fenster& f = programm.hauptfenster();
-    return programm.bildschirm(f.x + anordnung::PB1.x, f.y + programm.menuehoehe(),
-                               anordnung::PB1.breite, anordnung::PB1.hoehe);
-}
-
 // What the board area must show, for comparing a picture of it alone.
 std::vector<std::string> brettAbweichungen(const Bild& flaeche, const Anzeige& soll) {
     Bild ganz{945, 673, std::vector<std::uint32_t>(945 * 673, 0)};
@@ -502,7 +495,7 @@ std::vector<std::string> brettAbweichungen(const Bild& flaeche, const Anzeige& s
 TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
     Pruefstand p(testserver());
     reiheVorbereiten(p);
-    const Bild vorher = brettflaeche(p.programm());
+    const Bild vorher = p.brettflaeche();
     const auto gedrueckt = std::chrono::steady_clock::now();
     p.zelle(1, 1);
     const std::vector<Anzeige> bilder = p.modell().bilder();
@@ -520,7 +513,7 @@ TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
     const auto ende = letzterBlick + 10s;
     while (Uhr::now() < ende) {
         const auto blick = Uhr::now();
-        Bild bild = brettflaeche(p.programm());
+        Bild bild = p.brettflaeche();
         const auto jetzt = Uhr::now();
         if (!(bild == gesehen.back().bild)) {
             gesehen.push_back({letzterBlick, jetzt, std::move(bild)});
@@ -576,10 +569,14 @@ TEST(Animation, InputDuringTheCascade) {
     for (const Unterbrechung& fall : faelle) {
         Pruefstand p(testserver());
         reiheVorbereiten(p);
-        const Bild vorher = brettflaeche(p.programm());
+        const Bild vorher = p.brettflaeche();
         p.zelle(1, 1);
-        ASSERT_TRUE(warteBis([&] { return !(brettflaeche(p.programm()) == vorher); }, langeGeduld))
-            << fall.name << ": the cascade does not show";
+        // The input goes in while the program stands at an early picture of the cascade.
+        const auto gesehen = p.imZugAnhalten(vorher);
+        ASSERT_TRUE(gesehen) << fall.name << ": the cascade does not show";
+        ASSERT_LT(*gesehen + 2, p.modell().bilder().size())
+            << fall.name << ": the program stood at picture " << *gesehen << " of "
+            << p.modell().bilder().size() << ", none of the cascade's first";
         Programm& programm = p.programm();
         switch (fall.eingabe) {
         case Modell::ImZug::brett: {
@@ -604,6 +601,7 @@ TEST(Animation, InputDuringTheCascade) {
             }
             break;
         }
+        programm.fortsetzen();
         p.modell().imZug(fall.eingabe);
         if (p.modell().beendet()) {
             EXPECT_EQ(programm.warteAufEnde(), std::optional<int>(0)) << fall.name;

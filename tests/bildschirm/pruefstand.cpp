@@ -107,6 +107,27 @@ bool Pruefstand::drehknopfHalten(Fokus feld, bool hoch) {
     return amEnde;
 }
 
+std::optional<std::size_t> Pruefstand::imZugAnhalten(const Bild& vorher) {
+    if (!warteBis([&] { return !(brettflaeche() == vorher); }, langeGeduld, 1ms)) {
+        return std::nullopt;
+    }
+    programm_->anhalten();
+    const Bild jetzt = programm_->bild();
+    const std::vector<Anzeige>& bilder = modell_->bilder();
+    for (std::size_t i = 0; i < bilder.size(); ++i) {
+        if (abweichungen(jetzt, bilder[i], brett | anzeiger).empty()) {
+            return i;
+        }
+    }
+    return bilder.size();
+}
+
+Bild Pruefstand::brettflaeche() {
+    const Fenster& f = programm_->hauptfenster();
+    return programm_->bildschirm(f.x + anordnung::PB1.x, f.y + programm_->menuehoehe(),
+                                 anordnung::PB1.breite, anordnung::PB1.hoehe);
+}
+
 std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
     std::this_thread::sleep_for(takt * modell_->animierteBilder());
     const Anzeige soll = modell_->anzeige();

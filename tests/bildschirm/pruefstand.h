@@ -8,6 +8,7 @@
 #include "xsitzung.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
     // toolkit's repeat takes as long as it takes on a busy machine. False when the end never
     // shows.
     bool drehknopfHalten(Fokus feld, bool hoch);
+
+    // For input during the last action's animated cascade: waits until the board area (see
+    // brettflaeche) differs from `vorher`, stops the program there (Programm::anhalten) and returns
+    // which of the model's pictures of the action it shows, the first that matches; the number of
+    // pictures when it shows none, nothing when the cascade never showed. Input sent before the
+    // program goes on arrives while the move runs, as long as a further picture (with its pause)
+    // comes after the one it shows, however busy the machine.
+    std::optional<std::size_t> imZugAnhalten(const Bild& vorher);
+    // The board area as the screen shows it.
+    Bild brettflaeche();
 
     // Waits until the screen shows what the model says and keeps showing it, and at least as long
     // as the last action's animated steps take (an early picture of a cascade may look like its

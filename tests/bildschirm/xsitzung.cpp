@@ -455,6 +455,25 @@ bool Programm::laeuft() {
     return true;
 }
 
+void Programm::anhalten() {
+    if (laeuft()) {
+        kill(pid_, SIGSTOP);
+        // Stopped once the kernel says so: a look at the screen after this sees the last picture.
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOWAIT);
+        // What it had sent before it stopped is drawn once the server has gone round its clients.
+        XSync(x_, False);
+        XSync(x_, False);
+    }
+}
+
+void Programm::fortsetzen() {
+    XSync(x_, False); // what was sent while it stood has reached the server
+    if (laeuft()) {
+        kill(pid_, SIGCONT);
+    }
+}
+
 std::optional<int> Programm::warteAufEnde(Dauer geduld) {
     warteBis([this] { return !laeuft(); }, geduld, 10ms);
     return status_;

@@ -127,6 +127,11 @@ public:
     // The screen's width and height.
     std::pair<int, int> bildschirmgroesse();
 
+    // Stops the program where it is (SIGSTOP), and lets it go on. While it stands, the screen
+    // keeps what it showed last, and input sent to it waits for it.
+    void anhalten();
+    void fortsetzen();
+
     // The exit status once the program has ended within the time; -1 for a signal. Nothing
     // while it still runs.
     std::optional<int> warteAufEnde(Dauer geduld = langeGeduld);
