@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
-#include <thread>
 
 using namespace folvarix::bildschirm;
 
@@ -229,9 +228,9 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
     }
     p.klick(60, 250, 5); // the wheel, turned down
     p.klick(60, 250, 5);
-    p.programm().abgleichen();
-    std::this_thread::sleep_for(200ms); // for a scroll to be painted, were there one
-    p.programm().abgleichen();
+    // Four round trips: the program has handled the keys and the wheel in the first two, and the
+    // paints they asked for come before it answers the later ones.
+    ASSERT_TRUE(p.programm().abgleichen() && p.programm().abgleichen());
     EXPECT_EQ(ganz(p.programm().bild()), "");
 }
 
@@ -510,7 +509,7 @@ TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
     };
     std::vector<Gesehen> gesehen{{gedrueckt, gedrueckt, vorher}};
     auto letzterBlick = gedrueckt;
-    const auto ende = letzterBlick + 10s;
+    const auto ende = letzterBlick + langeGeduld;
     while (Uhr::now() < ende) {
         const auto blick = Uhr::now();
         Bild bild = p.brettflaeche();
