@@ -19,7 +19,7 @@ struct Bild {
     Bild(const Feld& feld, int groesse, int spieler) {
         bild.fill(Qt::white);
         QPainter maler(&bild);
-        stand = brettmalen(maler, W, H, feld, groesse, spieler, Qt::black);
+        stand = brettmalen(maler, W, H, feld, groesse, spieler);
     }
     QColor farbe(int x, int y) const { return bild.pixelColor(x, y); }
 };
@@ -84,7 +84,7 @@ private slots:
         QImage bild(597, 597, QImage::Format_RGB32);
         bild.fill(Qt::white);
         QPainter maler(&bild);
-        brettmalen(maler, 597, 597, Feld{}, 15, 1, Qt::black);
+        brettmalen(maler, 597, 597, Feld{}, 15, 1);
         QCOMPARE(bild.pixelColor(39, 100), schwarz); // outline between columns 1 and 2
         QCOMPARE(feldbestimmen(39, 100, 597, 597, 15).spalte, 2);
         QCOMPARE(feldbestimmen(38, 100, 597, 597, 15).spalte, 1);
