@@ -129,7 +129,11 @@ starten(const Schema& schema,
         const std::map<std::string, std::optional<std::string>>& weitere = {}) {
     auto lauf = std::make_unique<Lauf>();
     Umgebung umgebung;
-    umgebung.setzen("QT_STYLE_OVERRIDE", std::nullopt);
+    // Nothing of the desktop this test runs on: Qt would pick its theme by these.
+    for (const char* name : {"QT_STYLE_OVERRIDE", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+        umgebung.setzen(name, std::nullopt);
+    }
     if (schema.farbdatei.empty()) {
         umgebung.setzen("QT_QPA_PLATFORMTHEME", std::nullopt);
     } else {
