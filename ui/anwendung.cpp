@@ -1,6 +1,9 @@
 #include "anwendung.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
 
 // A static library registers its resources itself.
@@ -25,6 +28,22 @@ Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {
     // A Wayland compositor finds the menu entry, and with it the icon, by this name.
     setDesktopFileName(QStringLiteral(FOLVARIX_ID));
     setWindowIcon(programmsymbol());
+    deutschSprechen();
+}
+
+// The window is German, and so are the toolkit's own texts in it (the rules text's menu, the
+// error box's button), whatever language the desktop speaks. Qt's translation comes with Qt's
+// translations package, which the game's package depends on; without it they stay English.
+void Anwendung::deutschSprechen() {
+    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(deutsch);
+    auto* qt = new QTranslator(this);
+    if (qt->load(deutsch, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(qt);
+    } else {
+        delete qt;
+    }
 }
 
 namespace {

@@ -34,6 +34,9 @@ public:
 
     Anwendung(int& argc, char** argv);
     bool notify(QObject* empfaenger, QEvent* ereignis) override;
+
+private:
+    void deutschSprechen();
 };
 
 } // namespace folvarix

@@ -81,7 +81,7 @@ private:
 } // namespace
 
 Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld, int groesse,
-                       int spieler, const QColor& textfarbe) {
+                       int spieler) {
     Punktestand stand;
     const Ursprung u = brettursprung(breite, hoehe, groesse);
     const auto x0 = [&](int spalte) { return u.links + zellabstand * (spalte - 1); };
@@ -127,9 +127,10 @@ Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld,
         }
     }
 
-    // Indicator: fixed in the area's top-left corner, whatever the board size.
+    // Indicator: fixed in the area's top-left corner, whatever the board size. The text is black
+    // like everything else drawn on the white area, whatever the desktop's text colour.
     maler.setBrush(Qt::NoBrush);
-    maler.setPen(textfarbe);
+    maler.setPen(Qt::black);
     maler.drawText(QRect(42, 8, 200, 40), Qt::AlignLeft | Qt::AlignTop,
                    QStringLiteral("nächster Spieler"));
     maler.setPen(QPen(Qt::black, 1));

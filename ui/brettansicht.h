@@ -51,10 +51,10 @@ struct Punktestand {
     std::array<QString, 7> beschriftung;      // label texts 1 to 6
 };
 
-// Paints board, balls and indicator onto a painter whose device is W x H and already white;
-// the text is drawn in textfarbe. Returns the score figures for the panel.
+// Paints board, balls and indicator onto a painter whose device is W x H and already white.
+// Returns the score figures for the panel.
 Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld, int groesse,
-                       int spieler, const QColor& textfarbe);
+                       int spieler);
 
 // The colour legend beside the score rows: six discs on a transparent 21 x 155 picture.
 QImage legende();

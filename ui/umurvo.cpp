@@ -21,9 +21,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtMath>
+#include <memory>
 
 namespace folvarix {
 
@@ -40,6 +43,24 @@ QFont schrift(const char* name, int punkte, bool fett = false) {
     f.setWeight(fett ? QFont::Bold : QFont::Normal);
     f.setStyleHint(QFont::SansSerif);
     return f;
+}
+
+// The window's colours are its own, the same on every desktop: its panels are white and light
+// grey, so its controls draw with Qt's own light palette (Fusion's, the one Qt uses where the
+// desktop names none), never with the desktop's, which may put white text on those panels. Every
+// role of every group is set, so that nothing of the desktop's palette shows through. Message
+// boxes and menus that open from the window are windows of their own and keep the desktop's.
+QPalette festePalette() {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette hell = fusion ? fusion->standardPalette() : QPalette(QColor(239, 239, 239));
+    QPalette p;
+    for (const auto gruppe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int rolle = 0; rolle < QPalette::NColorRoles; ++rolle) {
+            const auto r = static_cast<QPalette::ColorRole>(rolle);
+            p.setBrush(gruppe, r, hell.brush(gruppe, r));
+        }
+    }
+    return p;
 }
 
 void faerben(QWidget* w, const QColor& hintergrund) {
@@ -128,6 +149,7 @@ Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(schrift("MS Sans Serif", 8));
+    setPalette(festePalette()); // before the controls, which take it from here
 
     P5 = new QWidget(this);
     P5->setFixedSize(945, 673);
@@ -414,7 +436,7 @@ void Tnmurvo::bildMalen(QPainter& maler) {
     maler.fillRect(PB1->rect(), Qt::white);
     maler.setFont(schrift("Verdana", 10));
     stand_ = brettmalen(maler, PB1->width(), PB1->height(), spiel_->feld(), spiel_->groesse(),
-                        spiel_->spieler(), palette().color(QPalette::WindowText));
+                        spiel_->spieler());
     if (!bildBestellt_) {
         // A repaint the window system asked for: the score controls follow right after it.
         QMetaObject::invokeMethod(

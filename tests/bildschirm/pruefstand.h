@@ -68,6 +68,10 @@ private:
     std::unique_ptr<Modell> modell_;
 };
 
+// The program under test: the one of this build, or the one FOLVARIX_PROGRAMM names (a
+// deliberately broken build, say, to see that the tests catch its fault).
+std::string programmpfad();
+
 // The X server all tests of a process share; the test program's main starts it.
 XServer& testserver();
 

@@ -451,6 +451,42 @@ bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& tex
     return best <= 1;
 }
 
+bool zeigtMenuetext(const Bild& bild, const Rechteck& bereich, const std::string& text) {
+    static std::map<std::string, Tinte> schon;
+    auto [eintrag, neu] = schon.try_emplace(text);
+    if (neu) {
+        QImage muster(1000, 30, QImage::Format_RGB32);
+        muster.fill(Qt::white);
+        QPainter maler(&muster);
+        maler.setFont(qtSchrift(Schrift::desktop));
+        maler.setPen(Qt::black);
+        maler.drawText(QRect(4, 0, 990, 30),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                       QString::fromStdString(text));
+        maler.end();
+        eintrag->second = tinte(muster.width(), muster.height(), [&](int x, int y) {
+            return 1.0 - qGray(muster.pixel(x, y)) / 255.0;
+        });
+    }
+    const Tinte& soll = eintrag->second;
+    const Tinte ist = tinte(bereich.breite, bereich.hoehe, [&](int x, int y) {
+        return (240 - helligkeit(bild.farbe(bereich.x + x, bereich.y + y))) / 240.0;
+    });
+    if (soll.leer() || ist.leer()) {
+        return soll.leer() == ist.leer();
+    }
+    if (std::abs(ist.breite - soll.breite) > 1 || std::abs(ist.hoehe - soll.hoehe) > 1) {
+        return false;
+    }
+    int best = 1 << 30;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            best = std::min(best, unterschied(ist, soll, dx, dy));
+        }
+    }
+    return best <= 1;
+}
+
 std::optional<int> fokusrahmen(const Bild& bild) {
     // Blue pixels on the outline of a spin edit or the button, or on a check box's indicator.
     const auto ring = [&](const Rechteck& r) {

@@ -103,6 +103,9 @@ enum class Schrift { verdana9, verdana8, desktop };
 // on a selection's colour.
 bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& text,
                Schrift schrift = Schrift::verdana9);
+// The same for an item of a menu, in the desktop's font, dark on light: "&" marks the letter the
+// menu underlines ("&Kopieren").
+bool zeigtMenuetext(const Bild& bild, const Rechteck& bereich, const std::string& text);
 // The control that shows the keyboard focus (a blue frame or indicator), if any: the rules text
 // shows none, and neither does a control that took the focus by the mouse.
 std::optional<int> fokusrahmen(const Bild& bild); // index into the Tab order: 1 CB8 ... 5 D3

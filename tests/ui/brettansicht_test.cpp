@@ -2,8 +2,10 @@
 // the score figures.
 #include "brettansicht.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 
 using namespace folvarix;
 
@@ -19,7 +21,7 @@ struct Bild {
     Bild(const Feld& feld, int groesse, int spieler) {
         bild.fill(Qt::white);
         QPainter maler(&bild);
-        stand = brettmalen(maler, W, H, feld, groesse, spieler, Qt::black);
+        stand = brettmalen(maler, W, H, feld, groesse, spieler);
     }
     QColor farbe(int x, int y) const { return bild.pixelColor(x, y); }
 };
@@ -84,7 +86,7 @@ private slots:
         QImage bild(597, 597, QImage::Format_RGB32);
         bild.fill(Qt::white);
         QPainter maler(&bild);
-        brettmalen(maler, 597, 597, Feld{}, 15, 1, Qt::black);
+        brettmalen(maler, 597, 597, Feld{}, 15, 1);
         QCOMPARE(bild.pixelColor(39, 100), schwarz); // outline between columns 1 and 2
         QCOMPARE(feldbestimmen(39, 100, 597, 597, 15).spalte, 2);
         QCOMPARE(feldbestimmen(38, 100, 597, 597, 15).spalte, 1);
@@ -227,6 +229,35 @@ private slots:
         }
         QVERIFY(text);
         QCOMPARE(b.farbe(41, 14), weiss);
+    }
+
+    // "nächster Spieler" is black on the white area, also where the desktop's text colour is
+    // white (a dark scheme) and the painter held a white pen before.
+    void indicatorTextIsBlack() {
+        const QPalette bisher = QGuiApplication::palette();
+        QPalette dunkel = bisher;
+        for (const auto rolle : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            dunkel.setColor(rolle, Qt::white);
+        }
+        QGuiApplication::setPalette(dunkel);
+        QImage bild(W, H, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        QPainter maler(&bild);
+        maler.setPen(Qt::white);
+        brettmalen(maler, W, H, Feld{}, 15, 1);
+        maler.end();
+        QGuiApplication::setPalette(bisher);
+        QColor dunkelste = weiss;
+        for (int x = 42; x < 155; ++x) {
+            for (int y = 8; y < 30; ++y) {
+                const QColor f = bild.pixelColor(x, y);
+                if (f.lightness() < dunkelste.lightness()) {
+                    dunkelste = f;
+                }
+            }
+        }
+        QVERIFY2(std::max({dunkelste.red(), dunkelste.green(), dunkelste.blue()}) <= 32,
+                 qPrintable("the text's darkest pixel is " + dunkelste.name()));
     }
 
     void scoreFigures_data() {
