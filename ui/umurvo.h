@@ -130,6 +130,7 @@ private:
     void benennen();
     void bildMalen(QPainter& maler);
     void punkteZeigen(const Punktestand& stand);
+    void punkteBenennen(const Punktestand& stand);
     void animationsPause();
     bool neuesSpielAufschieben();
     void zugVerwerfen();
