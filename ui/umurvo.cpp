@@ -2,6 +2,7 @@
 #include "umurvo.h"
 
 #include "anwendung.h"
+#include "brettzugang.h"
 #include "spinedit.h"
 
 #include <QAccessible>
@@ -108,6 +109,7 @@ const char* const regeln[] = {
 
 Malflaeche::Malflaeche(QWidget* eltern) : QWidget(eltern) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    brettzugangAnmelden();
 }
 
 void Malflaeche::paintEvent(QPaintEvent*) {
@@ -124,7 +126,11 @@ void Malflaeche::paintEvent(QPaintEvent*) {
 void Malflaeche::mousePressEvent(QMouseEvent* ereignis) {
     // The pixel under the press: fractions are discarded, not rounded to the next pixel.
     const QPointF p = ereignis->position();
-    abgesichert([&] { emit gedrueckt(QPoint(qFloor(p.x()), qFloor(p.y()))); });
+    druecken(QPoint(qFloor(p.x()), qFloor(p.y())));
+}
+
+void Malflaeche::druecken(QPoint position) {
+    abgesichert([&] { emit gedrueckt(position); });
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -305,6 +311,7 @@ void Tnmurvo::menueBauen() {
 
 void Tnmurvo::FormCreate() {
     spiel_.emplace(*this);
+    PB1->zeigen(*spiel_);
 }
 
 void Tnmurvo::S3Click() {
@@ -426,6 +433,9 @@ void Tnmurvo::zeichnen() {
     PB1->repaint();
     bildBestellt_ = false;
     punkteZeigen(stand_);
+    if (QAccessible::isActive()) {
+        brettGezeichnet(*PB1); // assistive technology hears what changed
+    }
 
     if (animiertesBild_) {
         animiertesBild_ = false;
