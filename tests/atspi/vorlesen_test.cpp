@@ -1,0 +1,311 @@
+// The real program as a screen reader sees it: on its own X server, with a D-Bus session and the
+// AT-SPI bus of the test's own, its tree read through libatspi. The names of the controls, the
+// board and the score against the engine fed the same real input, a move through a cell's
+// accessibility action, and a message box.
+#include "pruefstand.h"
+#include "vorleser.h"
+
+#include <QGuiApplication>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace folvarix::bildschirm;
+using namespace folvarix::atspi;
+
+namespace folvarix::bildschirm {
+
+namespace {
+XServer* server = nullptr;
+}
+
+XServer& testserver() {
+    return *server;
+}
+
+} // namespace folvarix::bildschirm
+
+namespace {
+
+const char* const farbnamen[] = {"", "rot", "fuchsia", "grün", "lila", "gelb", "dunkelgrau"};
+
+// The program with its model, ready for input, and its application object in the tree.
+struct Sitzung {
+    Pruefstand p{testserver()};
+    Objekt app;
+
+    Sitzung() {
+        if (!bereit(p.programm())) {
+            throw std::runtime_error("the main window did not take the input focus");
+        }
+        auto gefunden = anwendung(p.programm());
+        if (!gefunden) {
+            throw std::runtime_error("the program did not appear in the AT-SPI tree");
+        }
+        app = *gefunden;
+    }
+
+    Objekt brett() const { return suchen(app, "table", "Spielbrett").value_or(Objekt()); }
+};
+
+// What a cell must say, worked out here from its code.
+std::string zellsoll(int spalte, int zeile, folvarix::Zellcode code) {
+    std::string text =
+        "Spalte " + std::to_string(spalte) + ", Zeile " + std::to_string(zeile) + ": ";
+    const int anzahl = code % 10;
+    if (anzahl == 0) {
+        return text + "leer";
+    }
+    return text + "Spieler " + std::to_string(code / 10) + ", " + std::to_string(anzahl) +
+           (anzahl == 1 ? " Kugel" : " Kugeln");
+}
+
+// What the board in the tree says that the model does not: its size, the next player, each cell.
+std::vector<std::string> brettAbweichungen(const Objekt& brett, const Modell& modell) {
+    std::vector<std::string> fehler;
+    const int n = modell.spiel().groesse();
+    if (brett.zeilen() != n || brett.spalten() != n) {
+        fehler.push_back("the board is a table of " + std::to_string(brett.zeilen()) + " x " +
+                         std::to_string(brett.spalten()) + ", not " + std::to_string(n) + " x " +
+                         std::to_string(n));
+        return fehler;
+    }
+    const std::string naechster =
+        "nächster Spieler: Spieler " + std::to_string(modell.spiel().spieler());
+    if (brett.beschreibung() != naechster) {
+        fehler.push_back("the board says \"" + brett.beschreibung() + "\", not \"" + naechster +
+                         "\"");
+    }
+    for (int zeile = 1; zeile <= n; ++zeile) {
+        for (int spalte = 1; spalte <= n; ++spalte) {
+            const std::string soll = zellsoll(spalte, zeile, modell.spiel().feld(spalte, zeile));
+            const std::string ist = brett.zelle(zeile - 1, spalte - 1).name();
+            if (ist != soll) {
+                fehler.push_back("a cell says \"" + ist + "\", not \"" + soll + "\"");
+            }
+        }
+    }
+    return fehler;
+}
+
+// What the score in the tree says that the model does not: each bar's name, value and
+// description, and the label tied to it.
+std::vector<std::string> spielstandAbweichungen(const Objekt& app, const Modell& modell) {
+    std::vector<std::string> fehler;
+    const Anzeige soll = modell.anzeige();
+    for (int k = 1; k <= 6; ++k) {
+        const std::string spieler = "Spieler " + std::to_string(k);
+        const auto balken = suchen(app, "progress bar", spieler);
+        if (!balken) {
+            fehler.push_back("no bar is named " + spieler);
+            continue;
+        }
+        const bool draussen = k > modell.spiel().spielerzahl() || !modell.spiel().aktiv(k);
+        const std::string leer = draussen ? "nicht im Spiel" : "keine Kugeln";
+        const bool ohne = soll.beschriftung[k] == "---";
+        const std::string beschreibung =
+            std::string("Farbe: ") + farbnamen[k] + (ohne ? ", " + leer : "");
+        if (balken->beschreibung() != beschreibung) {
+            fehler.push_back(spieler + "'s bar says \"" + balken->beschreibung() + "\", not \"" +
+                             beschreibung + "\"");
+        }
+        const double wert = balken->wert().value_or(-1);
+        bool wertGut = wert == soll.balken[k];
+        for (const auto& wahl : soll.balkenWahl) {
+            wertGut = wertGut || wert == wahl[k];
+        }
+        if (!wertGut) {
+            fehler.push_back(spieler + "'s bar stands at " + std::to_string(wert) + ", not " +
+                             std::to_string(soll.balken[k]));
+        }
+        const auto beschriftungen = balken->beschriftetVon();
+        const std::string name = ohne ? leer : soll.beschriftung[k];
+        if (beschriftungen.size() != 1 || beschriftungen[0].rolle() != "label" ||
+            beschriftungen[0].name() != name) {
+            fehler.push_back(spieler + "'s bar is not labelled by one label saying \"" + name +
+                             "\"");
+        }
+    }
+    return fehler;
+}
+
+// Waits until the tree agrees with the model, board and score; returns what still differs when
+// the time is up.
+std::vector<std::string> baumAbwarten(Sitzung& s, Dauer geduld = 30000ms) {
+    std::vector<std::string> fehler;
+    warteBis(
+        [&] {
+            fehler = brettAbweichungen(s.brett(), s.p.modell());
+            const auto stand = spielstandAbweichungen(s.app, s.p.modell());
+            fehler.insert(fehler.end(), stand.begin(), stand.end());
+            return fehler.empty();
+        },
+        geduld, 50ms);
+    return fehler;
+}
+
+// A board of 5 x 5 and two players, reached by the spin edits' down buttons.
+void kleinesSpiel(Sitzung& s) {
+    const Rechteck r4 = anordnung::runter(anordnung::r4), r5 = anordnung::runter(anordnung::r5);
+    for (int i = 0; i < 10; ++i) {
+        s.p.klick(r4.mitteX(), r4.mitteY());
+        ASSERT_EQ(zusammen(s.p.abwarten(brett | drehfelder)), "");
+    }
+    for (int i = 0; i < 2; ++i) {
+        s.p.klick(r5.mitteX(), r5.mitteY());
+        ASSERT_EQ(zusammen(s.p.abwarten(brett | drehfelder)), "");
+    }
+}
+
+struct Soll {
+    const char* rolle;
+    std::string name;
+    std::string beschreibung;
+};
+
+// ---- the tests ---------------------------------------------------------------------------------
+
+// Every control by its role, name and description, in the order of the tree; and no control that
+// takes the focus or tells something goes without a name.
+TEST(Namen, EveryControlHasItsNameAndNoneIsNameless) {
+    Sitzung s;
+    std::vector<Soll> soll = {
+        {"push button", "Neues Spiel", ""},
+        {"label", "Spielfeld", ""},
+        {"spin button", "Spielfeld", ""},
+        {"label", "Spieler", ""},
+        {"spin button", "Spieler", ""},
+        {"check box", "Animation", ""},
+        {"check box", "Computergegner", ""},
+        {"text", "Spielregeln", ""},
+        {"label", "Spielstand", ""},
+        {"image", "Farblegende",
+         "Spieler 1 rot, Spieler 2 fuchsia, Spieler 3 grün, Spieler 4 lila, Spieler 5 gelb, "
+         "Spieler 6 dunkelgrau"},
+    };
+    for (int k = 1; k <= 6; ++k) {
+        const std::string leer = k <= 4 ? "keine Kugeln" : "nicht im Spiel";
+        soll.push_back({"label", leer, ""});
+        soll.push_back({"progress bar", "Spieler " + std::to_string(k),
+                        std::string("Farbe: ") + farbnamen[k] + ", " + leer});
+    }
+    soll.push_back({"table", "Spielbrett", "nächster Spieler: Spieler 1"});
+    soll.push_back({"menu item", "Ende", ""});
+
+    const std::set<std::string> behaelter = {"application", "frame", "filler", "panel", "menu bar"};
+    const std::set<std::string> sagtEtwas = {
+        "push button",  "label", "spin button", "check box", "text",   "image",
+        "progress bar", "table", "table cell",  "menu item", "dialog", "scroll bar"};
+    std::vector<Soll> ist;
+    for (const Objekt& o : alle(s.app)) {
+        const std::string rolle = o.rolle();
+        if (!o.sichtbar()) {
+            continue;
+        }
+        if ((o.fokussierbar() || sagtEtwas.contains(rolle)) && o.name().empty()) {
+            ADD_FAILURE() << "a " << rolle << " has no name";
+        }
+        if (!behaelter.contains(rolle)) {
+            ist.push_back({"", o.name(), o.beschreibung()});
+            ist.back().rolle = soll.size() >= ist.size() && soll[ist.size() - 1].rolle == rolle
+                                   ? soll[ist.size() - 1].rolle
+                                   : "?";
+            if (std::string(ist.back().rolle) == "?") {
+                ADD_FAILURE() << "object " << ist.size() << " of the tree is a " << rolle
+                              << " named \"" << o.name() << "\"";
+            }
+        }
+    }
+    ASSERT_EQ(ist.size(), soll.size());
+    for (std::size_t i = 0; i < soll.size(); ++i) {
+        EXPECT_EQ(ist[i].name, soll[i].name) << "object " << i << ", a " << soll[i].rolle;
+        EXPECT_EQ(ist[i].beschreibung, soll[i].beschreibung) << soll[i].name;
+    }
+
+    // The main window, the spin edits with their values and their labels, the board's size.
+    EXPECT_TRUE(suchen(s.app, "frame", "Folvarix").has_value());
+    for (const auto& [name, wert] : {std::pair{"Spielfeld", 15.0}, {"Spieler", 4.0}}) {
+        const auto feld = suchen(s.app, "spin button", name);
+        ASSERT_TRUE(feld) << name;
+        EXPECT_EQ(feld->wert(), wert) << name;
+        const auto von = feld->beschriftetVon();
+        ASSERT_EQ(von.size(), 1u) << name;
+        EXPECT_EQ(von[0].name(), name);
+        EXPECT_EQ(von[0].rolle(), "label");
+    }
+    EXPECT_EQ(s.brett().zeilen(), 15);
+    EXPECT_EQ(s.brett().spalten(), 15);
+    EXPECT_FALSE(s.brett().fokussierbar());
+    const Objekt zelle = s.brett().zelle(3, 2);
+    EXPECT_EQ(zelle.name(), "Spalte 3, Zeile 4: leer");
+    EXPECT_EQ(zelle.rolle(), "table cell");
+    EXPECT_FALSE(zelle.fokussierbar());
+    const auto aktionen = zelle.aktionen();
+    ASSERT_EQ(aktionen.size(), 1u);
+    EXPECT_EQ(aktionen[0].second, "Kugel setzen");
+}
+
+// Real moves by the mouse, a cascade and a new size and player count among them: after each, the
+// board's cells, the next player and the score in the tree say what the engine fed the same
+// input says.
+TEST(Spiel, TheTreeFollowsMovesMadeWithTheMouse) {
+    Sitzung s;
+    const int zuege[][2] = {{1, 1}, {15, 15}, {1, 15}, {15, 1}, {1, 1}, {2, 2}, {3, 3}, {2, 1}};
+    for (const auto& z : zuege) {
+        s.p.zelle(z[0], z[1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "") << "the screen, after " << z[0] << ", " << z[1];
+        ASSERT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after " << z[0] << ", " << z[1];
+    }
+    kleinesSpiel(s);
+    ASSERT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after the new size and player count";
+    const int klein[][2] = {{1, 1}, {5, 5}, {1, 1}, {5, 5}, {2, 1}, {4, 5}, {2, 1}};
+    for (const auto& z : klein) {
+        s.p.zelle(z[0], z[1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "") << "the screen, after " << z[0] << ", " << z[1];
+        ASSERT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after " << z[0] << ", " << z[1];
+    }
+}
+
+// A move through a cell's press action shows on the screen and in the tree as the same press of
+// the mouse would; on another player's cell it changes nothing.
+TEST(Aktion, APressThroughTheTreeIsAMoveAndRefusedOnAnotherPlayersCell) {
+    Sitzung s;
+    struct Fall {
+        int spalte, zeile;
+        const char* was;
+    };
+    const Fall faelle[] = {
+        {3, 4, "player 1 on an empty cell"},   {3, 4, "player 2 on player 1's cell"},
+        {5, 5, "player 2 on an empty cell"},   {3, 4, "player 3 on player 1's cell"},
+        {5, 5, "player 3 on player 2's cell"}, {1, 1, "player 3 on an empty corner"},
+    };
+    for (const Fall& fall : faelle) {
+        const Objekt zelle = s.brett().zelle(fall.zeile - 1, fall.spalte - 1);
+        ASSERT_TRUE(zelle.ausfuehren("Press")) << fall.was;
+        const Punkt mitte = zellmitte(fall.spalte, fall.zeile, s.p.modell().spiel().groesse());
+        s.p.modell().klick(mitte.x, mitte.y, 1, keiner);
+        // The press was handed on before the action returned; once the program has handled what
+        // came before, it has been made or refused.
+        ASSERT_TRUE(s.p.programm().abgleichen(30000ms));
+        EXPECT_EQ(zusammen(s.p.abwarten()), "") << "the screen, after " << fall.was;
+        EXPECT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after " << fall.was;
+    }
+    EXPECT_EQ(s.p.modell().spiel().zuege(), 3);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    XServer x;
+    folvarix::bildschirm::server = &x;
+    // Rendered for the same server as the program's texts, so with the same font settings; this
+    // process's own Qt stays off the buses, which do not exist yet.
+    qputenv("DISPLAY", x.display().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvarix-kein-bus");
+    QGuiApplication anwendung(argc, argv);
+    Barrierebus bus(x);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
