@@ -157,6 +157,33 @@ void kleinesSpiel(Sitzung& s) {
     }
 }
 
+// A row for an animated cascade, as the real-display tests prepare it: on 5 x 5 with two players,
+// player 1's cells along the top row hold enough that a press on the corner runs along it; then
+// "Animation" is ticked.
+void reiheVorbereiten(Sitzung& s) {
+    kleinesSpiel(s);
+    const int eins[][2] = {{1, 1}, {2, 1}, {2, 1}, {3, 1}, {3, 1}, {4, 1}, {4, 1}, {5, 1}};
+    const int zwei[][2] = {{2, 3}, {3, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}, {2, 5}, {4, 5}};
+    for (int i = 0; i < 8; ++i) {
+        s.p.zelle(eins[i][0], eins[i][1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "");
+        s.p.zelle(zwei[i][0], zwei[i][1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    }
+    s.p.klick(anordnung::CB8.x + 6, anordnung::CB8.mitteY());
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+}
+
+// The board area as the screen shows it now, and whether it shows what the model ends on.
+Bild brettflaeche(Programm& programm) {
+    const Fenster& f = programm.hauptfenster();
+    return programm.bildschirm(f.x + anordnung::PB1.x, f.y + programm.menuehoehe(),
+                               anordnung::PB1.breite, anordnung::PB1.hoehe);
+}
+bool zeigtEndbild(Sitzung& s) {
+    return abweichungen(s.p.programm().bild(), s.p.modell().anzeige(), brett | anzeiger).empty();
+}
+
 struct Soll {
     const char* rolle;
     std::string name;
@@ -291,6 +318,85 @@ TEST(Aktion, APressThroughTheTreeIsAMoveAndRefusedOnAnotherPlayersCell) {
         EXPECT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after " << fall.was;
     }
     EXPECT_EQ(s.p.modell().spiel().zuege(), 3);
+}
+
+// The press action while an animated cascade runs changes nothing, as a press of the mouse would:
+// not during the move, nor after it. An action is known to have come during the cascade when,
+// once it has returned, the board does not yet show the cascade's end; should the machine be so
+// slow that it came later, the program is started afresh and the cascade run again.
+TEST(Aktion, APressThroughTheTreeDuringAnAnimatedCascadeChangesNothing) {
+    bool imZug = false;
+    for (int versuch = 1; versuch <= 3 && !imZug; ++versuch) {
+        Sitzung s;
+        reiheVorbereiten(s);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const Bild vorher = brettflaeche(s.p.programm());
+        s.p.zelle(1, 1);
+        ASSERT_GE(s.p.modell().animierteBilder(), 5);
+        // A cell empty before and after the cascade: a press on it that counted would show.
+        const auto leer = [&] {
+            for (int zeile = 5; zeile >= 1; --zeile) {
+                for (int spalte = 5; spalte >= 1; --spalte) {
+                    if (s.p.modell().spiel().feld(spalte, zeile) == 0) {
+                        return std::pair{spalte, zeile};
+                    }
+                }
+            }
+            return std::pair{0, 0};
+        }();
+        ASSERT_NE(leer.first, 0);
+        const Objekt zelle = s.brett().zelle(leer.second - 1, leer.first - 1);
+        ASSERT_TRUE(warteBis([&] { return !(brettflaeche(s.p.programm()) == vorher); }, 20000ms))
+            << "the cascade does not show";
+        ASSERT_TRUE(zelle.ausfuehren("Press"));
+        imZug = !zeigtEndbild(s);
+        s.p.modell().imZug(Modell::ImZug::brett);
+        EXPECT_EQ(zusammen(s.p.meldungenBeantworten(1, 30000ms)), "");
+        EXPECT_EQ(zusammen(s.p.abwarten(alles, 30000ms)), "") << "try " << versuch;
+        EXPECT_EQ(zusammen(baumAbwarten(s)), "") << "try " << versuch;
+    }
+    EXPECT_TRUE(imZug) << "no action came during the cascade in three tries";
+}
+
+// A message box is in the tree with its text, as the box's description and as its label's name;
+// closing it works as before, and it leaves the tree.
+TEST(Meldung, TheBoxsTextIsInTheTreeAndClosingItWorksAsBefore) {
+    Sitzung s;
+    kleinesSpiel(s);
+    // Player 1 spreads from the corner onto player 2's only ball: player 1 wins.
+    s.p.zelle(1, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(2, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(1, 1);
+    const std::string text = "Spieler 1 gewinnt! Neustart mittels Schalter";
+    ASSERT_EQ(s.p.modell().meldungen(), std::vector<std::string>{text});
+    ASSERT_TRUE(s.p.programm().warteAufNebenfenster(1, 30000ms)) << "no box";
+
+    const auto boxImBaum = [&] {
+        std::optional<Objekt> box;
+        for (const Objekt& o : s.app.kinder()) {
+            if (o.rolle() == "dialog" || o.rolle() == "alert") {
+                box = o;
+            }
+        }
+        return box;
+    };
+    std::optional<Objekt> box;
+    ASSERT_TRUE(warteBis([&] { return (box = boxImBaum()).has_value(); }, 30000ms))
+        << "the box is not in the tree";
+    EXPECT_EQ(box->name(), "Folvarix");
+    EXPECT_EQ(box->beschreibung(), text);
+    EXPECT_TRUE(suchen(*box, "label", text).has_value()) << "no label says the text";
+    EXPECT_TRUE(suchen(*box, "push button", "OK").has_value());
+
+    EXPECT_EQ(zusammen(s.p.meldungenBeantworten(1, 30000ms)), "");
+    EXPECT_TRUE(warteBis([&] { return !boxImBaum().has_value(); }, 30000ms))
+        << "the closed box stays in the tree";
+    EXPECT_EQ(zusammen(s.p.abwarten()), "");
+    EXPECT_EQ(zusammen(baumAbwarten(s)), "");
 }
 
 } // namespace
