@@ -150,20 +150,19 @@ public:
     }
     ~Brettzugang() override { zellenLoeschen(0); }
 
-    // After a drawing: what changed since the last one.
+    // After a drawing: what changed since the last one. Qt's AT-SPI bridge passes on changes of
+    // names and descriptions; a new size is a reset of the table, after which the cells the board
+    // no longer has are gone.
     void gezeichnet() {
         const Spiel* spiel = flaeche()->spiel();
         if (spiel == nullptr) {
             return;
         }
-        if (spiel->groesse() != groesse_) {
-            merken();
+        const bool neueGroesse = spiel->groesse() != groesse_;
+        if (neueGroesse) {
             QAccessibleTableModelChangeEvent neu(flaeche(),
                                                  QAccessibleTableModelChangeEvent::ModelReset);
             QAccessible::updateAccessibility(&neu);
-            QAccessibleEvent beschreibung(flaeche(), QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&beschreibung);
-            return;
         }
         for (const auto& [schluessel, id] : zellen_) {
             const int spalte = schluessel / feldmass, zeile = schluessel % feldmass;
@@ -173,14 +172,9 @@ public:
                 QAccessible::updateAccessibility(&name);
             }
         }
-        const bool geaendert = spiel->feld() != feld_;
-        if (spiel->spieler() != spieler_) {
+        if (neueGroesse || spiel->spieler() != spieler_) {
             QAccessibleEvent beschreibung(flaeche(), QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&beschreibung);
-        }
-        if (geaendert) {
-            QAccessibleEvent daten(flaeche(), QAccessible::VisibleDataChanged);
-            QAccessible::updateAccessibility(&daten);
         }
         merken();
     }
