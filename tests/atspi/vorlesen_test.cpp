@@ -293,6 +293,41 @@ TEST(Spiel, TheTreeFollowsMovesMadeWithTheMouse) {
     }
 }
 
+// A screen reader that watches hears a move and a cascade: the changed cells it has asked for,
+// and the next player.
+TEST(Spiel, AWatchingScreenReaderHearsMovesAndCascades) {
+    Sitzung s;
+    // The cells a screen reader has come across.
+    const Objekt brett = s.brett();
+    for (const auto& [spalte, zeile] : {std::pair{3, 4}, {1, 1}, {2, 1}, {1, 2}}) {
+        ASSERT_TRUE(brett.zelle(zeile - 1, spalte - 1).gueltig());
+    }
+    Zuhoerer z;
+    s.p.zelle(3, 4);
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 3, Zeile 4: Spieler 1, 1 Kugel"));
+    EXPECT_TRUE(z.warteAuf("description table: nächster Spieler: Spieler 2"));
+    s.p.zelle(1, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(15, 15);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(15, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(5, 5);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    // Player 2's corner spreads into both its neighbours.
+    s.p.zelle(1, 1);
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 1, Zeile 1: leer"));
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 2, Zeile 1: Spieler 2, 1 Kugel"));
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 1, Zeile 2: Spieler 2, 1 Kugel"));
+    EXPECT_EQ(zusammen(s.p.abwarten()), "");
+    EXPECT_EQ(zusammen(baumAbwarten(s)), "");
+    const auto& gehoert = z.gehoert();
+    EXPECT_EQ(std::count(gehoert.begin(), gehoert.end(),
+                         "name table cell: Spalte 3, Zeile 4: Spieler 1, 1 Kugel"),
+              1)
+        << "a cell that did not change is announced again";
+}
+
 // A move through a cell's press action shows on the screen and in the tree as the same press of
 // the mouse would; on another player's cell it changes nothing.
 TEST(Aktion, APressThroughTheTreeIsAMoveAndRefusedOnAnotherPlayersCell) {

@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atspi/atspi.h>
 #include <cerrno>
 #include <csignal>
@@ -370,6 +371,55 @@ bool Objekt::ausfuehren(const std::string& aktion) const {
         }
     }
     return false;
+}
+
+// ---- listening ---------------------------------------------------------------------------------
+
+namespace {
+
+void gehoertVon(AtspiEvent* ereignis, void* zuhoerer) {
+    const Objekt quelle(ereignis->source != nullptr
+                            ? static_cast<AtspiAccessible*>(g_object_ref(ereignis->source))
+                            : nullptr);
+    const std::string art = ereignis->type;
+    auto& liste = *static_cast<std::vector<std::string>*>(zuhoerer);
+    if (art.ends_with(":accessible-name")) {
+        liste.push_back("name " + quelle.rolle() + ": " + quelle.name());
+    } else if (art.ends_with(":accessible-description")) {
+        liste.push_back("description " + quelle.rolle() + ": " + quelle.beschreibung());
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, ereignis);
+}
+
+} // namespace
+
+Zuhoerer::Zuhoerer() {
+    hoerer_ = atspi_event_listener_new(gehoertVon, &gehoert_, nullptr);
+    Fehler f;
+    if (!atspi_event_listener_register(hoerer_, "object:property-change", &f)) {
+        throw std::runtime_error("cannot listen to AT-SPI events");
+    }
+}
+
+Zuhoerer::~Zuhoerer() {
+    Fehler f;
+    atspi_event_listener_deregister(hoerer_, "object:property-change", &f);
+    g_object_unref(hoerer_);
+}
+
+const std::vector<std::string>& Zuhoerer::gehoert() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return gehoert_;
+}
+
+bool Zuhoerer::warteAuf(const std::string& was, Dauer geduld) {
+    return warteBis(
+        [&] {
+            const auto& liste = gehoert();
+            return std::find(liste.begin(), liste.end(), was) != liste.end();
+        },
+        geduld, 10ms);
 }
 
 // ---- finding the program ---------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct _AtspiAccessible;
+struct _AtspiEventListener;
 
 namespace folvarix::atspi {
 
@@ -65,6 +66,25 @@ public:
 
 private:
     std::shared_ptr<_AtspiAccessible> roh_;
+};
+
+// What a screen reader that watches hears: the changes of names and descriptions, each as "name"
+// or "description", the role of the object and its name or description when heard.
+class Zuhoerer {
+public:
+    Zuhoerer();
+    ~Zuhoerer();
+    Zuhoerer(const Zuhoerer&) = delete;
+    Zuhoerer& operator=(const Zuhoerer&) = delete;
+
+    // Handles what has come in, and returns everything heard so far.
+    const std::vector<std::string>& gehoert();
+    // Waits until `was` has been heard.
+    bool warteAuf(const std::string& was, Dauer geduld = 30000ms);
+
+private:
+    _AtspiEventListener* hoerer_ = nullptr;
+    std::vector<std::string> gehoert_;
 };
 
 // The program's application object, found by the process id of the program's main window once
