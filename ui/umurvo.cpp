@@ -2,8 +2,10 @@
 #include "umurvo.h"
 
 #include "anwendung.h"
+#include "brettzugang.h"
 #include "spinedit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -100,6 +102,12 @@ std::uint32_t uhr() {
     return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
+// The colours of the legend's discs, top to bottom, as assistive technology says them.
+QString scheibenfarbe(int k) {
+    static const char* const namen[] = {"rot", "fuchsia", "grün", "lila", "gelb", "dunkelgrau"};
+    return QString::fromUtf8(namen[k - 1]);
+}
+
 const char* const regeln[] = {
     "Abwechselnd ist auf ein ",
     "eigenes oder leeres Feld eine ",
@@ -122,6 +130,7 @@ const char* const regeln[] = {
 
 Malflaeche::Malflaeche(QWidget* eltern) : QWidget(eltern) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    brettzugangAnmelden();
 }
 
 void Malflaeche::paintEvent(QPaintEvent*) {
@@ -138,7 +147,11 @@ void Malflaeche::paintEvent(QPaintEvent*) {
 void Malflaeche::mousePressEvent(QMouseEvent* ereignis) {
     // The pixel under the press: fractions are discarded, not rounded to the next pixel.
     const QPointF p = ereignis->position();
-    abgesichert([&] { emit gedrueckt(QPoint(qFloor(p.x()), qFloor(p.y()))); });
+    druecken(QPoint(qFloor(p.x()), qFloor(p.y())));
+}
+
+void Malflaeche::druecken(QPoint position) {
+    abgesichert([&] { emit gedrueckt(position); });
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -195,12 +208,15 @@ void Tnmurvo::linkeLeisteBauen() {
     D3->setFont(schrift("Verdana", 9));
     D3->setAutoDefault(true); // Enter clicks it while it has the focus, as Space does
 
+    // Each label names its spin edit for assistive technology ("Spielfeld, 15").
     L1 = textlabel(murvo, 32, 76, QStringLiteral("Spielfeld"));
     r4 = new SpinEdit(kleinsteGroesse, groessteGroesse, groessteGroesse, murvo);
     r4->setGeometry(96, 72, 49, 22);
+    L1->setBuddy(r4);
     L0 = textlabel(murvo, 40, 104, QStringLiteral("Spieler"));
     r5 = new SpinEdit(wenigsteSpieler, meisteSpieler, 4, murvo);
     r5->setGeometry(96, 100, 49, 22);
+    L0->setBuddy(r5);
 
     CB8 = new QCheckBox(QStringLiteral("Animation"), murvo);
     CB8->setGeometry(16, 144, 97, 17);
@@ -212,6 +228,7 @@ void Tnmurvo::linkeLeisteBauen() {
     // A text edit scrolls by pixels, so the rules, which fit the box, never scroll: a plain-text
     // edit scrolls by lines and lets a text that fits exactly scroll its first line away.
     Memo2 = new QTextEdit(murvo);
+    Memo2->setAccessibleName(QStringLiteral("Spielregeln"));
     Memo2->setGeometry(8, 192, 177, 177);
     Memo2->setReadOnly(true);
     Memo2->setFrameShape(QFrame::NoFrame);
@@ -240,6 +257,7 @@ void Tnmurvo::spielstandBauen() {
     Panel15 = panel(murvo, 8, 384, 177, 185, hellgrau);
 
     Panel16 = new QLabel(QStringLiteral("  Spielstand"), Panel15);
+    Panel16->setAccessibleName(QStringLiteral("Spielstand")); // without the blanks that indent it
     Panel16->setGeometry(0, 0, 177, 17);
     Panel16->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Panel16->setFont(schrift("Verdana", 9, true));
@@ -250,6 +268,12 @@ void Tnmurvo::spielstandBauen() {
     Image2 = new QLabel(Panel15);
     Image2->setPixmap(QPixmap::fromImage(legende()));
     Image2->setGeometry(8, 24, 21, 155);
+    Image2->setAccessibleName(QStringLiteral("Farblegende"));
+    QStringList legendentext;
+    for (int k = 1; k <= meisteSpieler; ++k) {
+        legendentext << QStringLiteral("Spieler %1 %2").arg(k).arg(scheibenfarbe(k));
+    }
+    Image2->setAccessibleDescription(legendentext.join(QStringLiteral(", ")));
 
     QLabel** labels[] = {&L2, &L4, &L5, &L6, &L7, &L8};
     QProgressBar** bars[] = {&Pr1, &Pr2, &Pr3, &Pr4, &Pr5, &Pr6};
@@ -262,6 +286,10 @@ void Tnmurvo::spielstandBauen() {
         b->setRange(0, 100);
         b->setValue(0);
         b->setTextVisible(false);
+        // For assistive technology: whose bar it is, its disc's colour, and its count beside it.
+        b->setAccessibleName(QStringLiteral("Spieler %1").arg(k));
+        b->setAccessibleDescription(QStringLiteral("Farbe: %1").arg(scheibenfarbe(k)));
+        l->setBuddy(b);
         *labels[k - 1] = beschriftungen_[k] = l;
         *bars[k - 1] = balken_[k] = b;
     }
@@ -272,6 +300,7 @@ void Tnmurvo::brettBauen() {
     P7->setGeometry(193, 0, 752, 673);
     faerben(P7, Qt::white);
     PB1 = new Malflaeche(P7);
+    PB1->setAccessibleName(QStringLiteral("Spielbrett"));
     PB1->setGeometry(0, 0, 752, 673);
 }
 
@@ -304,6 +333,7 @@ void Tnmurvo::menueBauen() {
 
 void Tnmurvo::FormCreate() {
     spiel_.emplace(*this);
+    PB1->zeigen(*spiel_);
 }
 
 void Tnmurvo::S3Click() {
@@ -425,6 +455,9 @@ void Tnmurvo::zeichnen() {
     PB1->repaint();
     bildBestellt_ = false;
     punkteZeigen(stand_);
+    if (QAccessible::isActive()) {
+        brettGezeichnet(*PB1); // assistive technology hears what changed
+    }
 
     if (animiertesBild_) {
         animiertesBild_ = false;
@@ -453,6 +486,31 @@ void Tnmurvo::punkteZeigen(const Punktestand& stand) {
         beschriftungen_[k]->setText(stand.beschriftung[k]);
         beschriftungen_[k]->adjustSize();
     }
+    if (QAccessible::isActive()) {
+        punkteBenennen(stand);
+    }
+}
+
+// What "---" stands for, said to assistive technology in words: a label that shows a count reads
+// it, one that shows "---" says why, and so does its bar's description.
+void Tnmurvo::punkteBenennen(const Punktestand& stand) {
+    for (int k = 1; k <= meisteSpieler; ++k) {
+        const bool leer = stand.kugeln[k] <= 0;
+        const QString warum = k > spiel_->spielerzahl() || !spiel_->aktiv(k)
+                                  ? QStringLiteral("nicht im Spiel")
+                                  : QStringLiteral("keine Kugeln");
+        const QString name = leer ? warum : QString();
+        if (beschriftungen_[k]->accessibleName() != name) {
+            beschriftungen_[k]->setAccessibleName(name); // empty: the label's text is its name
+        }
+        QString beschreibung = QStringLiteral("Farbe: %1").arg(scheibenfarbe(k));
+        if (leer) {
+            beschreibung += QStringLiteral(", ") + warum;
+        }
+        if (balken_[k]->accessibleDescription() != beschreibung) {
+            balken_[k]->setAccessibleDescription(beschreibung);
+        }
+    }
 }
 
 // An animated step stays on screen for takt() ms, while window events are processed. The timer is
@@ -473,6 +531,8 @@ void Tnmurvo::meldung(const std::string& text) {
                     QMessageBox::Ok, this);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // Assistive technology reads the text as the box's description too, as it reads an alert's.
+    box.setAccessibleDescription(box.text());
     // In the middle of the screen; Qt would put it a third of the way down the window.
     box.adjustSize();
     box.move(screen()->availableGeometry().center() - box.rect().center());

@@ -39,6 +39,13 @@ public:
     // The painter of the paint event under way, or none outside one.
     QPainter* maler() const { return maler_; }
 
+    // The game the area shows, which its accessible interface reads (brettzugang).
+    void zeigen(const Spiel& spiel) { spiel_ = &spiel; }
+    const Spiel* spiel() const { return spiel_; }
+    // A press at a pixel of the area: the mouse's, and the press action of a cell's accessible
+    // interface, which presses on the cell's centre.
+    void druecken(QPoint position);
+
 signals:
     void gemalt();                   // a paint request, from zeichnen or the window system
     void gedrueckt(QPoint position); // a press of any mouse button
@@ -49,6 +56,7 @@ protected:
 
 private:
     QPainter* maler_ = nullptr;
+    const Spiel* spiel_ = nullptr;
 };
 
 class Tnmurvo : public QMainWindow, public Host {
@@ -130,6 +138,7 @@ private:
     void benennen();
     void bildMalen(QPainter& maler);
     void punkteZeigen(const Punktestand& stand);
+    void punkteBenennen(const Punktestand& stand);
     void animationsPause();
     bool neuesSpielAufschieben();
     void zugVerwerfen();

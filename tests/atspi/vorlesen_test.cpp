@@ -1,0 +1,449 @@
+// The real program as a screen reader sees it: on its own X server, with a D-Bus session and the
+// AT-SPI bus of the test's own, its tree read through libatspi. The names of the controls, the
+// board and the score against the engine fed the same real input, a move through a cell's
+// accessibility action, and a message box.
+#include "pruefstand.h"
+#include "vorleser.h"
+
+#include <QGuiApplication>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using namespace folvarix::bildschirm;
+using namespace folvarix::atspi;
+
+namespace folvarix::bildschirm {
+
+namespace {
+XServer* server = nullptr;
+}
+
+XServer& testserver() {
+    return *server;
+}
+
+} // namespace folvarix::bildschirm
+
+namespace {
+
+const char* const farbnamen[] = {"", "rot", "fuchsia", "grün", "lila", "gelb", "dunkelgrau"};
+
+// The program with its model, ready for input, and its application object in the tree.
+struct Sitzung {
+    Pruefstand p{testserver()};
+    Objekt app;
+
+    Sitzung() {
+        if (!bereit(p.programm())) {
+            throw std::runtime_error("the main window did not take the input focus");
+        }
+        auto gefunden = anwendung(p.programm());
+        if (!gefunden) {
+            throw std::runtime_error("the program did not appear in the AT-SPI tree");
+        }
+        app = *gefunden;
+    }
+
+    Objekt brett() const { return suchen(app, "table", "Spielbrett").value_or(Objekt()); }
+};
+
+// What a cell must say, worked out here from its code.
+std::string zellsoll(int spalte, int zeile, folvarix::Zellcode code) {
+    std::string text =
+        "Spalte " + std::to_string(spalte) + ", Zeile " + std::to_string(zeile) + ": ";
+    const int anzahl = code % 10;
+    if (anzahl == 0) {
+        return text + "leer";
+    }
+    return text + "Spieler " + std::to_string(code / 10) + ", " + std::to_string(anzahl) +
+           (anzahl == 1 ? " Kugel" : " Kugeln");
+}
+
+// What the board in the tree says that the model does not: its size, the next player, each cell.
+std::vector<std::string> brettAbweichungen(const Objekt& brett, const Modell& modell) {
+    std::vector<std::string> fehler;
+    const int n = modell.spiel().groesse();
+    if (brett.zeilen() != n || brett.spalten() != n) {
+        fehler.push_back("the board is a table of " + std::to_string(brett.zeilen()) + " x " +
+                         std::to_string(brett.spalten()) + ", not " + std::to_string(n) + " x " +
+                         std::to_string(n));
+        return fehler;
+    }
+    const std::string naechster =
+        "nächster Spieler: Spieler " + std::to_string(modell.spiel().spieler());
+    if (brett.beschreibung() != naechster) {
+        fehler.push_back("the board says \"" + brett.beschreibung() + "\", not \"" + naechster +
+                         "\"");
+    }
+    for (int zeile = 1; zeile <= n; ++zeile) {
+        for (int spalte = 1; spalte <= n; ++spalte) {
+            const std::string soll = zellsoll(spalte, zeile, modell.spiel().feld(spalte, zeile));
+            const std::string ist = brett.zelle(zeile - 1, spalte - 1).name();
+            if (ist != soll) {
+                fehler.push_back("a cell says \"" + ist + "\", not \"" + soll + "\"");
+            }
+        }
+    }
+    return fehler;
+}
+
+// What the score in the tree says that the model does not: each bar's name, value and
+// description, and the label tied to it.
+std::vector<std::string> spielstandAbweichungen(const Objekt& app, const Modell& modell) {
+    std::vector<std::string> fehler;
+    const Anzeige soll = modell.anzeige();
+    for (int k = 1; k <= 6; ++k) {
+        const std::string spieler = "Spieler " + std::to_string(k);
+        const auto balken = suchen(app, "progress bar", spieler);
+        if (!balken) {
+            fehler.push_back("no bar is named " + spieler);
+            continue;
+        }
+        const bool draussen = k > modell.spiel().spielerzahl() || !modell.spiel().aktiv(k);
+        const std::string leer = draussen ? "nicht im Spiel" : "keine Kugeln";
+        const bool ohne = soll.beschriftung[k] == "---";
+        const std::string beschreibung =
+            std::string("Farbe: ") + farbnamen[k] + (ohne ? ", " + leer : "");
+        if (balken->beschreibung() != beschreibung) {
+            fehler.push_back(spieler + "'s bar says \"" + balken->beschreibung() + "\", not \"" +
+                             beschreibung + "\"");
+        }
+        const double wert = balken->wert().value_or(-1);
+        bool wertGut = wert == soll.balken[k];
+        for (const auto& wahl : soll.balkenWahl) {
+            wertGut = wertGut || wert == wahl[k];
+        }
+        if (!wertGut) {
+            fehler.push_back(spieler + "'s bar stands at " + std::to_string(wert) + ", not " +
+                             std::to_string(soll.balken[k]));
+        }
+        const auto beschriftungen = balken->beschriftetVon();
+        const std::string name = ohne ? leer : soll.beschriftung[k];
+        if (beschriftungen.size() != 1 || beschriftungen[0].rolle() != "label" ||
+            beschriftungen[0].name() != name) {
+            fehler.push_back(spieler + "'s bar is not labelled by one label saying \"" + name +
+                             "\"");
+        }
+    }
+    return fehler;
+}
+
+// Waits until the tree agrees with the model, board and score; returns what still differs when
+// the time is up.
+std::vector<std::string> baumAbwarten(Sitzung& s, Dauer geduld = langeGeduld) {
+    std::vector<std::string> fehler;
+    warteBis(
+        [&] {
+            fehler = brettAbweichungen(s.brett(), s.p.modell());
+            const auto stand = spielstandAbweichungen(s.app, s.p.modell());
+            fehler.insert(fehler.end(), stand.begin(), stand.end());
+            return fehler.empty();
+        },
+        geduld, 50ms);
+    return fehler;
+}
+
+// A board of 5 x 5 and two players, reached by the spin edits' down buttons.
+void kleinesSpiel(Sitzung& s) {
+    const Rechteck r4 = anordnung::runter(anordnung::r4), r5 = anordnung::runter(anordnung::r5);
+    for (int i = 0; i < 10; ++i) {
+        s.p.klick(r4.mitteX(), r4.mitteY());
+        ASSERT_EQ(zusammen(s.p.abwarten(brett | drehfelder)), "");
+    }
+    for (int i = 0; i < 2; ++i) {
+        s.p.klick(r5.mitteX(), r5.mitteY());
+        ASSERT_EQ(zusammen(s.p.abwarten(brett | drehfelder)), "");
+    }
+}
+
+// A row for an animated cascade, as the real-display tests prepare it: on 5 x 5 with two players,
+// player 1's cells along the top row hold enough that a press on the corner runs along it; then
+// "Animation" is ticked.
+void reiheVorbereiten(Sitzung& s) {
+    kleinesSpiel(s);
+    const int eins[][2] = {{1, 1}, {2, 1}, {2, 1}, {3, 1}, {3, 1}, {4, 1}, {4, 1}, {5, 1}};
+    const int zwei[][2] = {{2, 3}, {3, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}, {2, 5}, {4, 5}};
+    for (int i = 0; i < 8; ++i) {
+        s.p.zelle(eins[i][0], eins[i][1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "");
+        s.p.zelle(zwei[i][0], zwei[i][1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    }
+    s.p.klick(anordnung::CB8.x + 6, anordnung::CB8.mitteY());
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+}
+
+struct Soll {
+    const char* rolle;
+    std::string name;
+    std::string beschreibung;
+};
+
+// ---- the tests ---------------------------------------------------------------------------------
+
+// Every control by its role, name and description, in the order of the tree; and no control that
+// takes the focus or tells something goes without a name.
+TEST(Namen, EveryControlHasItsNameAndNoneIsNameless) {
+    Sitzung s;
+    std::vector<Soll> soll = {
+        {"push button", "Neues Spiel", ""},
+        {"label", "Spielfeld", ""},
+        {"spin button", "Spielfeld", ""},
+        {"label", "Spieler", ""},
+        {"spin button", "Spieler", ""},
+        {"check box", "Animation", ""},
+        {"check box", "Computergegner", ""},
+        {"text", "Spielregeln", ""},
+        {"label", "Spielstand", ""},
+        {"image", "Farblegende",
+         "Spieler 1 rot, Spieler 2 fuchsia, Spieler 3 grün, Spieler 4 lila, Spieler 5 gelb, "
+         "Spieler 6 dunkelgrau"},
+    };
+    for (int k = 1; k <= 6; ++k) {
+        const std::string leer = k <= 4 ? "keine Kugeln" : "nicht im Spiel";
+        soll.push_back({"label", leer, ""});
+        soll.push_back({"progress bar", "Spieler " + std::to_string(k),
+                        std::string("Farbe: ") + farbnamen[k] + ", " + leer});
+    }
+    soll.push_back({"table", "Spielbrett", "nächster Spieler: Spieler 1"});
+    soll.push_back({"menu item", "Ende", ""});
+
+    const std::set<std::string> behaelter = {"application", "frame", "filler", "panel", "menu bar"};
+    const std::set<std::string> sagtEtwas = {
+        "push button",  "label", "spin button", "check box", "text",   "image",
+        "progress bar", "table", "table cell",  "menu item", "dialog", "scroll bar"};
+    std::vector<Soll> ist;
+    for (const Objekt& o : alle(s.app)) {
+        const std::string rolle = o.rolle();
+        if (!o.sichtbar()) {
+            continue;
+        }
+        if ((o.fokussierbar() || sagtEtwas.contains(rolle)) && o.name().empty()) {
+            ADD_FAILURE() << "a " << rolle << " has no name";
+        }
+        if (!behaelter.contains(rolle)) {
+            ist.push_back({"", o.name(), o.beschreibung()});
+            ist.back().rolle = soll.size() >= ist.size() && soll[ist.size() - 1].rolle == rolle
+                                   ? soll[ist.size() - 1].rolle
+                                   : "?";
+            if (std::string(ist.back().rolle) == "?") {
+                ADD_FAILURE() << "object " << ist.size() << " of the tree is a " << rolle
+                              << " named \"" << o.name() << "\"";
+            }
+        }
+    }
+    ASSERT_EQ(ist.size(), soll.size());
+    for (std::size_t i = 0; i < soll.size(); ++i) {
+        EXPECT_EQ(ist[i].name, soll[i].name) << "object " << i << ", a " << soll[i].rolle;
+        EXPECT_EQ(ist[i].beschreibung, soll[i].beschreibung) << soll[i].name;
+    }
+
+    // The main window, the spin edits with their values and their labels, the board's size.
+    EXPECT_TRUE(suchen(s.app, "frame", "Folvarix").has_value());
+    for (const auto& [name, wert] : {std::pair{"Spielfeld", 15.0}, {"Spieler", 4.0}}) {
+        const auto feld = suchen(s.app, "spin button", name);
+        ASSERT_TRUE(feld) << name;
+        EXPECT_EQ(feld->wert(), wert) << name;
+        const auto von = feld->beschriftetVon();
+        ASSERT_EQ(von.size(), 1u) << name;
+        EXPECT_EQ(von[0].name(), name);
+        EXPECT_EQ(von[0].rolle(), "label");
+    }
+    EXPECT_EQ(s.brett().zeilen(), 15);
+    EXPECT_EQ(s.brett().spalten(), 15);
+    EXPECT_FALSE(s.brett().fokussierbar());
+    const Objekt zelle = s.brett().zelle(3, 2);
+    EXPECT_EQ(zelle.name(), "Spalte 3, Zeile 4: leer");
+    EXPECT_EQ(zelle.rolle(), "table cell");
+    EXPECT_FALSE(zelle.fokussierbar());
+    const auto aktionen = zelle.aktionen();
+    ASSERT_EQ(aktionen.size(), 1u);
+    EXPECT_EQ(aktionen[0].second, "Kugel setzen");
+}
+
+// Real moves by the mouse, a cascade and a new size and player count among them: after each, the
+// board's cells, the next player and the score in the tree say what the engine fed the same
+// input says.
+TEST(Spiel, TheTreeFollowsMovesMadeWithTheMouse) {
+    Sitzung s;
+    const int zuege[][2] = {{1, 1}, {15, 15}, {1, 15}, {15, 1}, {1, 1}, {2, 2}, {3, 3}, {2, 1}};
+    for (const auto& z : zuege) {
+        s.p.zelle(z[0], z[1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "") << "the screen, after " << z[0] << ", " << z[1];
+        ASSERT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after " << z[0] << ", " << z[1];
+    }
+    kleinesSpiel(s);
+    ASSERT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after the new size and player count";
+    const int klein[][2] = {{1, 1}, {5, 5}, {1, 1}, {5, 5}, {2, 1}, {4, 5}, {2, 1}};
+    for (const auto& z : klein) {
+        s.p.zelle(z[0], z[1]);
+        ASSERT_EQ(zusammen(s.p.abwarten()), "") << "the screen, after " << z[0] << ", " << z[1];
+        ASSERT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after " << z[0] << ", " << z[1];
+    }
+}
+
+// A screen reader that watches hears a move and a cascade: the changed cells it has asked for,
+// and the next player.
+TEST(Spiel, AWatchingScreenReaderHearsMovesAndCascades) {
+    Sitzung s;
+    // The cells a screen reader has come across.
+    const Objekt brett = s.brett();
+    for (const auto& [spalte, zeile] : {std::pair{3, 4}, {1, 1}, {2, 1}, {1, 2}}) {
+        ASSERT_TRUE(brett.zelle(zeile - 1, spalte - 1).gueltig());
+    }
+    Zuhoerer z;
+    s.p.zelle(3, 4);
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 3, Zeile 4: Spieler 1, 1 Kugel"));
+    EXPECT_TRUE(z.warteAuf("description table: nächster Spieler: Spieler 2"));
+    s.p.zelle(1, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(15, 15);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(15, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(5, 5);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    // Player 2's corner spreads into both its neighbours.
+    s.p.zelle(1, 1);
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 1, Zeile 1: leer"));
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 2, Zeile 1: Spieler 2, 1 Kugel"));
+    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 1, Zeile 2: Spieler 2, 1 Kugel"));
+    EXPECT_EQ(zusammen(s.p.abwarten()), "");
+    EXPECT_EQ(zusammen(baumAbwarten(s)), "");
+    const auto& gehoert = z.gehoert();
+    EXPECT_EQ(std::count(gehoert.begin(), gehoert.end(),
+                         "name table cell: Spalte 3, Zeile 4: Spieler 1, 1 Kugel"),
+              1)
+        << "a cell that did not change is announced again";
+}
+
+// A move through a cell's press action shows on the screen and in the tree as the same press of
+// the mouse would; on another player's cell it changes nothing.
+TEST(Aktion, APressThroughTheTreeIsAMoveAndRefusedOnAnotherPlayersCell) {
+    Sitzung s;
+    struct Fall {
+        int spalte, zeile;
+        const char* was;
+    };
+    const Fall faelle[] = {
+        {3, 4, "player 1 on an empty cell"},   {3, 4, "player 2 on player 1's cell"},
+        {5, 5, "player 2 on an empty cell"},   {3, 4, "player 3 on player 1's cell"},
+        {5, 5, "player 3 on player 2's cell"}, {1, 1, "player 3 on an empty corner"},
+    };
+    for (const Fall& fall : faelle) {
+        const Objekt zelle = s.brett().zelle(fall.zeile - 1, fall.spalte - 1);
+        ASSERT_TRUE(zelle.ausfuehren("Press")) << fall.was;
+        const Punkt mitte = zellmitte(fall.spalte, fall.zeile, s.p.modell().spiel().groesse());
+        s.p.modell().klick(mitte.x, mitte.y, 1, keiner);
+        // The press was handed on before the action returned; once the program has handled what
+        // came before, it has been made or refused.
+        ASSERT_TRUE(s.p.programm().abgleichen());
+        EXPECT_EQ(zusammen(s.p.abwarten()), "") << "the screen, after " << fall.was;
+        EXPECT_EQ(zusammen(baumAbwarten(s)), "") << "the tree, after " << fall.was;
+    }
+    EXPECT_EQ(s.p.modell().spiel().zuege(), 3);
+}
+
+// The press action while an animated cascade runs changes nothing, as a press of the mouse would:
+// not during the move, nor after it. The action is asked for while the program stands still
+// (SIGSTOP) at one of the cascade's early pictures, so that it comes during the move however
+// busy the machine; the call waits for the program's answer, so it is made from a thread of its
+// own, and the program goes on.
+TEST(Aktion, APressThroughTheTreeDuringAnAnimatedCascadeChangesNothing) {
+    Sitzung s;
+    reiheVorbereiten(s);
+    if (HasFatalFailure()) {
+        return;
+    }
+    // A cell empty before and after the cascade: a press on it that counted would show.
+    const std::pair<int, int> leer = [&] {
+        for (int zeile = 5; zeile >= 1; --zeile) {
+            for (int spalte = 5; spalte >= 1; --spalte) {
+                if (s.p.modell().spiel().feld(spalte, zeile) == 0) {
+                    return std::pair{spalte, zeile};
+                }
+            }
+        }
+        return std::pair{0, 0};
+    }();
+    ASSERT_NE(leer.first, 0);
+    const Objekt zelle = s.brett().zelle(leer.second - 1, leer.first - 1);
+    const Bild vorher = s.p.brettflaeche();
+    s.p.zelle(1, 1);
+    ASSERT_GE(s.p.modell().animierteBilder(), 5);
+    const auto gesehen = s.p.imZugAnhalten(vorher);
+    ASSERT_TRUE(gesehen) << "the cascade does not show";
+    if (*gesehen + 2 >= s.p.modell().bilder().size()) {
+        s.p.programm().fortsetzen();
+        FAIL() << "the program stood at picture " << *gesehen << " of "
+               << s.p.modell().bilder().size() << ", none of the cascade's first";
+    }
+    bool ausgefuehrt = false;
+    std::thread aktion([&] { ausgefuehrt = zelle.ausfuehren("Press"); });
+    s.p.programm().fortsetzen();
+    aktion.join();
+    ASSERT_TRUE(ausgefuehrt);
+    // The model has played the whole move; a press during it comes on top as nothing.
+    s.p.modell().imZug(Modell::ImZug::brett);
+    EXPECT_EQ(zusammen(s.p.meldungenBeantworten(1)), "");
+    EXPECT_EQ(zusammen(s.p.abwarten()), "");
+    EXPECT_EQ(zusammen(baumAbwarten(s)), "");
+}
+
+// A message box is in the tree with its text, as the box's description and as its label's name;
+// closing it works as before, and it leaves the tree.
+TEST(Meldung, TheBoxsTextIsInTheTreeAndClosingItWorksAsBefore) {
+    Sitzung s;
+    kleinesSpiel(s);
+    // Player 1 spreads from the corner onto player 2's only ball: player 1 wins.
+    s.p.zelle(1, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(2, 1);
+    ASSERT_EQ(zusammen(s.p.abwarten()), "");
+    s.p.zelle(1, 1);
+    const std::string text = "Spieler 1 gewinnt! Neustart mittels Schalter";
+    ASSERT_EQ(s.p.modell().meldungen(), std::vector<std::string>{text});
+    ASSERT_TRUE(s.p.programm().warteAufNebenfenster(1)) << "no box";
+
+    const auto boxImBaum = [&] {
+        std::optional<Objekt> box;
+        for (const Objekt& o : s.app.kinder()) {
+            if (o.rolle() == "dialog" || o.rolle() == "alert") {
+                box = o;
+            }
+        }
+        return box;
+    };
+    std::optional<Objekt> box;
+    ASSERT_TRUE(warteBis([&] { return (box = boxImBaum()).has_value(); }, langeGeduld))
+        << "the box is not in the tree";
+    EXPECT_EQ(box->name(), "Folvarix");
+    EXPECT_EQ(box->beschreibung(), text);
+    EXPECT_TRUE(suchen(*box, "label", text).has_value()) << "no label says the text";
+    EXPECT_TRUE(suchen(*box, "push button", "OK").has_value());
+
+    EXPECT_EQ(zusammen(s.p.meldungenBeantworten(1)), "");
+    EXPECT_TRUE(warteBis([&] { return !boxImBaum().has_value(); }, langeGeduld))
+        << "the closed box stays in the tree";
+    EXPECT_EQ(zusammen(s.p.abwarten()), "");
+    EXPECT_EQ(zusammen(baumAbwarten(s)), "");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    XServer x;
+    folvarix::bildschirm::server = &x;
+    // Rendered for the same server as the program's texts, so with the same font settings; this
+    // process's own Qt stays off the buses, which do not exist yet.
+    qputenv("DISPLAY", x.display().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvarix-kein-bus");
+    QGuiApplication anwendung(argc, argv);
+    Barrierebus bus(x);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

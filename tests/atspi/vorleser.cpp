@@ -1,0 +1,507 @@
+// The D-Bus session, the AT-SPI bus, and the program's tree read through libatspi.
+#include "vorleser.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <atspi/atspi.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace folvarix::atspi {
+
+using bildschirm::warteBis;
+
+namespace {
+
+// Starts a program in the process group `gruppe` (0: a new one of its own), its output thrown
+// away; it is killed should this process die first.
+pid_t starten(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
+              pid_t gruppe) {
+    std::vector<char*> argv;
+    for (const std::string& a : argumente) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : umgebung) {
+        envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(nullptr);
+    const pid_t eltern = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        setpgid(0, gruppe);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != eltern) {
+            _exit(127);
+        }
+        const int nichts = open("/dev/null", O_RDWR);
+        dup2(nichts, 0);
+        dup2(nichts, 1);
+        dup2(nichts, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    setpgid(pid, gruppe == 0 ? pid : gruppe); // also from here, so that it holds at once
+    return pid;
+}
+
+std::vector<std::string> umgebungOhne(const std::vector<std::string>& namen) {
+    std::vector<std::string> umgebung;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string eintrag = *e;
+        bool weg = false;
+        for (const std::string& name : namen) {
+            weg = weg || eintrag.starts_with(name + "=");
+        }
+        if (!weg) {
+            umgebung.push_back(eintrag);
+        }
+    }
+    return umgebung;
+}
+
+// A property of a window as text, or nothing.
+std::optional<std::string> eigenschaft(Display* x, Window fenster, const char* name, Atom typ) {
+    Atom gelesen = 0;
+    int format = 0;
+    unsigned long zahl = 0, rest = 0;
+    unsigned char* daten = nullptr;
+    if (XGetWindowProperty(x, fenster, XInternAtom(x, name, False), 0, 1024, False, typ, &gelesen,
+                           &format, &zahl, &rest, &daten) != Success ||
+        daten == nullptr) {
+        return std::nullopt;
+    }
+    std::string wert;
+    if (format == 8) {
+        wert.assign(reinterpret_cast<char*>(daten), zahl);
+    } else if (format == 32 && zahl >= 1) {
+        wert = std::to_string(*reinterpret_cast<long*>(daten));
+    }
+    XFree(daten);
+    return wert;
+}
+
+struct XVerbindung {
+    explicit XVerbindung(const std::string& display) : x(XOpenDisplay(display.c_str())) {
+        if (x == nullptr) {
+            throw std::runtime_error("cannot open display " + display);
+        }
+    }
+    ~XVerbindung() { XCloseDisplay(x); }
+    Display* x;
+};
+
+// The X server the programs run on: the one Barrierebus put into the environment.
+std::string anzeige() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
+std::string zeichen(gchar* roh) {
+    std::string s = roh != nullptr ? roh : "";
+    g_free(roh);
+    return s;
+}
+
+// Drops the error libatspi reports; a caller that needs a value waits for it.
+struct Fehler {
+    GError* e = nullptr;
+    ~Fehler() { g_clear_error(&e); }
+    GError** operator&() { return &e; }
+    bool da() const { return e != nullptr; }
+};
+
+template <class Schnittstelle> std::shared_ptr<Schnittstelle> halten(Schnittstelle* roh) {
+    return {roh, [](Schnittstelle* s) {
+                if (s != nullptr) {
+                    g_object_unref(s);
+                }
+            }};
+}
+
+} // namespace
+
+// ---- the buses -------------------------------------------------------------------------------
+
+Barrierebus::Barrierebus(const bildschirm::XServer& server) {
+    char muster[] = "/tmp/folvarix-atspi-XXXXXX";
+    if (mkdtemp(muster) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    verzeichnis_ = muster;
+    const std::string adresse = "unix:path=" + verzeichnis_ + "/bus";
+    std::vector<std::string> umgebung = umgebungOhne(
+        {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "XDG_RUNTIME_DIR"});
+    umgebung.push_back("DISPLAY=" + server.display());
+    umgebung.push_back("DBUS_SESSION_BUS_ADDRESS=" + adresse);
+    umgebung.push_back("XDG_RUNTIME_DIR=" + verzeichnis_); // the AT-SPI bus's socket goes there
+
+    gruppe_ = starten({FOLVARIX_DBUS_DAEMON, "--session", "--nofork", "--address=" + adresse},
+                      umgebung, 0);
+    prozesse_.push_back(gruppe_);
+    const std::string sockel = verzeichnis_ + "/bus";
+    struct stat info {};
+    if (!warteBis([&] { return stat(sockel.c_str(), &info) == 0; }, langeGeduld, 10ms)) {
+        throw std::runtime_error("the D-Bus session did not start");
+    }
+    prozesse_.push_back(
+        starten({FOLVARIX_ATSPI_LAUNCHER, "--launch-immediately", "--a11y=1"}, umgebung, gruppe_));
+    // The launcher names its bus on the X server's root window once the bus takes clients.
+    XVerbindung x(server.display());
+    const bool bus = warteBis(
+        [&] {
+            return eigenschaft(x.x, DefaultRootWindow(x.x), "AT_SPI_BUS", XA_STRING).has_value();
+        },
+        langeGeduld, 10ms);
+    if (!bus) {
+        throw std::runtime_error("the AT-SPI bus did not start");
+    }
+
+    // The programs this process starts find both buses and switch Qt's bridge on.
+    setenv("DBUS_SESSION_BUS_ADDRESS", adresse.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", verzeichnis_.c_str(), 1);
+    setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    setenv("DISPLAY", server.display().c_str(), 1);
+    // A busy machine answers late: every call may take its time.
+    atspi_set_timeout(60000, 60000);
+    if (atspi_init() > 1) {
+        throw std::runtime_error("libatspi did not start");
+    }
+}
+
+Barrierebus::~Barrierebus() {
+    atspi_exit();
+    if (gruppe_ > 0) {
+        kill(-gruppe_, SIGTERM);
+    }
+    for (const pid_t pid : prozesse_) {
+        const bool geendet =
+            warteBis([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 10000ms, 10ms);
+        if (!geendet) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    if (gruppe_ > 0) {
+        kill(-gruppe_, SIGKILL); // whatever the launcher started and left behind
+    }
+    std::error_code egal;
+    std::filesystem::remove_all(verzeichnis_, egal);
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+Objekt::Objekt(_AtspiAccessible* roh) : roh_(halten(roh)) {
+    if (roh == nullptr) {
+        roh_.reset();
+    }
+}
+
+std::string Objekt::rolle() const {
+    Fehler f;
+    return roh_ ? zeichen(atspi_accessible_get_role_name(roh(), &f)) : "";
+}
+
+std::string Objekt::name() const {
+    Fehler f;
+    return roh_ ? zeichen(atspi_accessible_get_name(roh(), &f)) : "";
+}
+
+std::string Objekt::beschreibung() const {
+    Fehler f;
+    return roh_ ? zeichen(atspi_accessible_get_description(roh(), &f)) : "";
+}
+
+int Objekt::kinderzahl() const {
+    Fehler f;
+    return roh_ ? std::max(atspi_accessible_get_child_count(roh(), &f), 0) : 0;
+}
+
+Objekt Objekt::kind(int index) const {
+    Fehler f;
+    return roh_ ? Objekt(atspi_accessible_get_child_at_index(roh(), index, &f)) : Objekt();
+}
+
+std::vector<Objekt> Objekt::kinder() const {
+    std::vector<Objekt> liste;
+    const int n = kinderzahl();
+    for (int i = 0; i < n; ++i) {
+        if (Objekt k = kind(i); k.gueltig()) {
+            liste.push_back(k);
+        }
+    }
+    return liste;
+}
+
+bool Objekt::fokussierbar() const {
+    if (!roh_) {
+        return false;
+    }
+    const auto zustand = halten(atspi_accessible_get_state_set(roh()));
+    return zustand && atspi_state_set_contains(zustand.get(), ATSPI_STATE_FOCUSABLE);
+}
+
+bool Objekt::sichtbar() const {
+    if (!roh_) {
+        return false;
+    }
+    const auto zustand = halten(atspi_accessible_get_state_set(roh()));
+    return zustand && atspi_state_set_contains(zustand.get(), ATSPI_STATE_SHOWING);
+}
+
+std::optional<double> Objekt::wert() const {
+    if (!roh_) {
+        return std::nullopt;
+    }
+    const auto wert = halten(atspi_accessible_get_value_iface(roh()));
+    if (!wert) {
+        return std::nullopt;
+    }
+    Fehler f;
+    const double w = atspi_value_get_current_value(wert.get(), &f);
+    return f.da() ? std::nullopt : std::optional<double>(w);
+}
+
+std::optional<std::string> Objekt::text() const {
+    if (!roh_) {
+        return std::nullopt;
+    }
+    const auto t = halten(atspi_accessible_get_text_iface(roh()));
+    if (!t) {
+        return std::nullopt;
+    }
+    Fehler f;
+    const int n = atspi_text_get_character_count(t.get(), &f);
+    std::string s = zeichen(atspi_text_get_text(t.get(), 0, std::max(n, 0), &f));
+    return f.da() ? std::nullopt : std::optional<std::string>(s);
+}
+
+namespace {
+
+std::vector<Objekt> bezogene(const Objekt& o, AtspiRelationType art) {
+    std::vector<Objekt> ziele;
+    if (!o.gueltig()) {
+        return ziele;
+    }
+    Fehler f;
+    GArray* beziehungen = atspi_accessible_get_relation_set(o.roh(), &f);
+    if (beziehungen == nullptr) {
+        return ziele;
+    }
+    for (guint i = 0; i < beziehungen->len; ++i) {
+        AtspiRelation* b = g_array_index(beziehungen, AtspiRelation*, i);
+        if (atspi_relation_get_relation_type(b) == art) {
+            for (int k = 0; k < atspi_relation_get_n_targets(b); ++k) {
+                ziele.emplace_back(atspi_relation_get_target(b, k));
+            }
+        }
+        g_object_unref(b);
+    }
+    g_array_free(beziehungen, TRUE);
+    return ziele;
+}
+
+} // namespace
+
+std::vector<Objekt> Objekt::beschriftetVon() const {
+    return bezogene(*this, ATSPI_RELATION_LABELLED_BY);
+}
+
+std::vector<Objekt> Objekt::beschriftetFuer() const {
+    return bezogene(*this, ATSPI_RELATION_LABEL_FOR);
+}
+
+int Objekt::zeilen() const {
+    const auto t = roh_ ? halten(atspi_accessible_get_table_iface(roh())) : nullptr;
+    Fehler f;
+    return t ? atspi_table_get_n_rows(t.get(), &f) : 0;
+}
+
+int Objekt::spalten() const {
+    const auto t = roh_ ? halten(atspi_accessible_get_table_iface(roh())) : nullptr;
+    Fehler f;
+    return t ? atspi_table_get_n_columns(t.get(), &f) : 0;
+}
+
+Objekt Objekt::zelle(int zeile, int spalte) const {
+    const auto t = roh_ ? halten(atspi_accessible_get_table_iface(roh())) : nullptr;
+    Fehler f;
+    return t ? Objekt(atspi_table_get_accessible_at(t.get(), zeile, spalte, &f)) : Objekt();
+}
+
+std::vector<std::pair<std::string, std::string>> Objekt::aktionen() const {
+    std::vector<std::pair<std::string, std::string>> liste;
+    const auto a = roh_ ? halten(atspi_accessible_get_action_iface(roh())) : nullptr;
+    if (!a) {
+        return liste;
+    }
+    Fehler f;
+    const int n = atspi_action_get_n_actions(a.get(), &f);
+    for (int i = 0; i < n; ++i) {
+        Fehler g, h;
+        liste.emplace_back(zeichen(atspi_action_get_action_name(a.get(), i, &g)),
+                           zeichen(atspi_action_get_action_description(a.get(), i, &h)));
+    }
+    return liste;
+}
+
+bool Objekt::ausfuehren(const std::string& aktion) const {
+    const auto liste = aktionen();
+    const auto a = roh_ ? halten(atspi_accessible_get_action_iface(roh())) : nullptr;
+    for (std::size_t i = 0; a && i < liste.size(); ++i) {
+        if (liste[i].first == aktion) {
+            Fehler f;
+            return atspi_action_do_action(a.get(), static_cast<int>(i), &f) && !f.da();
+        }
+    }
+    return false;
+}
+
+// ---- listening ---------------------------------------------------------------------------------
+
+namespace {
+
+void gehoertVon(AtspiEvent* ereignis, void* zuhoerer) {
+    const Objekt quelle(ereignis->source != nullptr
+                            ? static_cast<AtspiAccessible*>(g_object_ref(ereignis->source))
+                            : nullptr);
+    const std::string art = ereignis->type;
+    auto& liste = *static_cast<std::vector<std::string>*>(zuhoerer);
+    if (art.ends_with(":accessible-name")) {
+        liste.push_back("name " + quelle.rolle() + ": " + quelle.name());
+    } else if (art.ends_with(":accessible-description")) {
+        liste.push_back("description " + quelle.rolle() + ": " + quelle.beschreibung());
+    }
+    g_boxed_free(ATSPI_TYPE_EVENT, ereignis);
+}
+
+} // namespace
+
+Zuhoerer::Zuhoerer() {
+    hoerer_ = atspi_event_listener_new(gehoertVon, &gehoert_, nullptr);
+    Fehler f;
+    if (!atspi_event_listener_register(hoerer_, "object:property-change", &f)) {
+        throw std::runtime_error("cannot listen to AT-SPI events");
+    }
+}
+
+Zuhoerer::~Zuhoerer() {
+    Fehler f;
+    atspi_event_listener_deregister(hoerer_, "object:property-change", &f);
+    g_object_unref(hoerer_);
+}
+
+const std::vector<std::string>& Zuhoerer::gehoert() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return gehoert_;
+}
+
+bool Zuhoerer::warteAuf(const std::string& was, Dauer geduld) {
+    return warteBis(
+        [&] {
+            const auto& liste = gehoert();
+            return std::find(liste.begin(), liste.end(), was) != liste.end();
+        },
+        geduld, 10ms);
+}
+
+// ---- finding the program ---------------------------------------------------------------------
+
+std::optional<Objekt> anwendung(bildschirm::Programm& programm, Dauer geduld) {
+    XVerbindung x(anzeige());
+    const auto pid = eigenschaft(x.x, programm.hauptfenster().id, "_NET_WM_PID", XA_CARDINAL);
+    if (!pid) {
+        return std::nullopt;
+    }
+    std::optional<Objekt> gefunden;
+    warteBis(
+        [&] {
+            const Objekt desktop(atspi_get_desktop(0));
+            for (const Objekt& app : desktop.kinder()) {
+                Fehler f;
+                if (std::to_string(atspi_accessible_get_process_id(app.roh(), &f)) == *pid &&
+                    !f.da()) {
+                    // Once its main window and the controls in it are there.
+                    for (const Objekt& fenster : app.kinder()) {
+                        if (fenster.name() == "Folvarix" && fenster.kinderzahl() > 0) {
+                            gefunden = app;
+                            return true;
+                        }
+                    }
+                }
+            }
+            return false;
+        },
+        geduld, 20ms);
+    return gefunden;
+}
+
+bool bereit(bildschirm::Programm& programm, Dauer geduld) {
+    XVerbindung x(anzeige());
+    const Window haupt = programm.hauptfenster().id;
+    const bool fokus = warteBis(
+        [&] {
+            Window fenster = 0;
+            int art = 0;
+            XGetInputFocus(x.x, &fenster, &art);
+            // The focus may rest on the main window or on a window inside it.
+            while (fenster != 0 && fenster != PointerRoot && fenster != haupt) {
+                Window wurzel = 0, eltern = 0;
+                Window* kinder = nullptr;
+                unsigned int n = 0;
+                if (!XQueryTree(x.x, fenster, &wurzel, &eltern, &kinder, &n)) {
+                    return false;
+                }
+                if (kinder != nullptr) {
+                    XFree(kinder);
+                }
+                fenster = eltern == wurzel ? 0 : eltern;
+            }
+            return fenster == haupt;
+        },
+        geduld, 10ms);
+    return fokus && programm.abgleichen(geduld);
+}
+
+// ---- walking the tree ------------------------------------------------------------------------
+
+std::vector<Objekt> alle(const Objekt& wurzel) {
+    std::vector<Objekt> liste{wurzel};
+    if (wurzel.rolle() == "table") {
+        return liste;
+    }
+    for (const Objekt& k : wurzel.kinder()) {
+        const std::vector<Objekt> darunter = alle(k);
+        liste.insert(liste.end(), darunter.begin(), darunter.end());
+    }
+    return liste;
+}
+
+std::optional<Objekt> suchen(const Objekt& wurzel, const std::string& rolle,
+                             const std::string& name) {
+    for (const Objekt& o : alle(wurzel)) {
+        if (o.rolle() == rolle && (name.empty() || o.name() == name)) {
+            return o;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace folvarix::atspi

@@ -1,0 +1,105 @@
+// The program as a screen reader sees it: a D-Bus session of the test's own with the AT-SPI bus
+// on it (at-spi2-core's bus launcher), and the program's tree of accessible objects read through
+// libatspi, as Orca reads it. Nothing here knows the program's insides.
+#pragma once
+
+#include "xsitzung.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct _AtspiAccessible;
+struct _AtspiEventListener;
+
+namespace folvarix::atspi {
+
+using bildschirm::Dauer;
+using namespace std::chrono_literals;
+
+// A private D-Bus session and the AT-SPI bus for the programs on an X server, for as long as the
+// object lives; one a test process. The settings that lead a program there (and switch on Qt's
+// bridge) are put into this process's environment, which the programs it starts inherit.
+class Barrierebus {
+public:
+    explicit Barrierebus(const bildschirm::XServer& server);
+    ~Barrierebus();
+    Barrierebus(const Barrierebus&) = delete;
+    Barrierebus& operator=(const Barrierebus&) = delete;
+
+private:
+    std::string verzeichnis_;
+    pid_t gruppe_ = -1; // the daemon and the launcher, in one process group
+    std::vector<pid_t> prozesse_;
+};
+
+// An accessible object of the program, held while the value lives.
+class Objekt {
+public:
+    Objekt() = default;
+    explicit Objekt(_AtspiAccessible* roh); // takes over a reference
+    bool gueltig() const { return roh_ != nullptr; }
+    _AtspiAccessible* roh() const { return roh_.get(); }
+
+    std::string rolle() const; // AT-SPI's role name: "push button", "table cell"...
+    std::string name() const;
+    std::string beschreibung() const;
+    int kinderzahl() const;
+    Objekt kind(int index) const;
+    std::vector<Objekt> kinder() const;
+    bool fokussierbar() const;
+    bool sichtbar() const; // showing
+    std::optional<double> wert() const;
+    std::optional<std::string> text() const;
+    // The objects this one is labelled by.
+    std::vector<Objekt> beschriftetVon() const;
+    std::vector<Objekt> beschriftetFuer() const;
+    // Table: rows, columns, a cell (row and column from 0).
+    int zeilen() const;
+    int spalten() const;
+    Objekt zelle(int zeile, int spalte) const;
+    // Actions: their names and descriptions; runs the one whose name is given.
+    std::vector<std::pair<std::string, std::string>> aktionen() const;
+    bool ausfuehren(const std::string& aktion) const;
+
+private:
+    std::shared_ptr<_AtspiAccessible> roh_;
+};
+
+// What a screen reader that watches hears: the changes of names and descriptions, each as "name"
+// or "description", the role of the object and its name or description when heard.
+class Zuhoerer {
+public:
+    Zuhoerer();
+    ~Zuhoerer();
+    Zuhoerer(const Zuhoerer&) = delete;
+    Zuhoerer& operator=(const Zuhoerer&) = delete;
+
+    // Handles what has come in, and returns everything heard so far.
+    const std::vector<std::string>& gehoert();
+    // Waits until `was` has been heard.
+    bool warteAuf(const std::string& was, Dauer geduld = 30000ms);
+
+private:
+    _AtspiEventListener* hoerer_ = nullptr;
+    std::vector<std::string> gehoert_;
+};
+
+// The program's application object, found by the process id of the program's main window once
+// its window is in the tree; nothing when it is not there within the time.
+std::optional<Objekt> anwendung(bildschirm::Programm& programm, Dauer geduld = 20000ms);
+
+// Waits until the program's main window is mapped and holds the X input focus, then until the
+// program has handled everything before (abgleichen): the first input after start may otherwise
+// be lost.
+bool bereit(bildschirm::Programm& programm, Dauer geduld = 20000ms);
+
+// Depth-first walk of the tree below `wurzel` (itself included), not into tables' cells.
+std::vector<Objekt> alle(const Objekt& wurzel);
+// The first object of the walk with this role (and name, if given).
+std::optional<Objekt> suchen(const Objekt& wurzel, const std::string& rolle,
+                             const std::string& name = {});
+
+} // namespace folvarix::atspi
