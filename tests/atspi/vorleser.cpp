@@ -157,7 +157,8 @@ Barrierebus::Barrierebus(const bildschirm::XServer& server) {
     prozesse_.push_back(gruppe_);
     const std::string sockel = verzeichnis_ + "/bus";
     struct stat info {};
-    if (!warteBis([&] { return stat(sockel.c_str(), &info) == 0; }, langeGeduld, 10ms)) {
+    if (!warteBis([&] { return stat(sockel.c_str(), &info) == 0; }, bildschirm::langeGeduld,
+                  10ms)) {
         throw std::runtime_error("the D-Bus session did not start");
     }
     prozesse_.push_back(
@@ -168,7 +169,7 @@ Barrierebus::Barrierebus(const bildschirm::XServer& server) {
         [&] {
             return eigenschaft(x.x, DefaultRootWindow(x.x), "AT_SPI_BUS", XA_STRING).has_value();
         },
-        langeGeduld, 10ms);
+        bildschirm::langeGeduld, 10ms);
     if (!bus) {
         throw std::runtime_error("the AT-SPI bus did not start");
     }
