@@ -409,6 +409,28 @@ Spielstand spielstand(const Feld& feld, int groesse) {
     return s;
 }
 
+namespace {
+
+// Whether the ink read from the screen is the ink of the expected text: the same size within a
+// pixel, and at most one pixel apart when laid over it with a shift of up to a pixel.
+bool gleicheTinte(const Tinte& ist, const Tinte& soll) {
+    if (soll.leer() || ist.leer()) {
+        return soll.leer() == ist.leer();
+    }
+    if (std::abs(ist.breite - soll.breite) > 1 || std::abs(ist.hoehe - soll.hoehe) > 1) {
+        return false;
+    }
+    int best = 1 << 30;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            best = std::min(best, unterschied(ist, soll, dx, dy));
+        }
+    }
+    return best <= 1;
+}
+
+} // namespace
+
 bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& text,
                Schrift schrift) {
     // Dark text on the light field, or light text on the selection's blue, within the selection.
@@ -436,19 +458,7 @@ bool zeigtText(const Bild& bild, const Rechteck& bereich, const std::string& tex
         return innen ? (rot(f) - grundrot) / (255.0 - grundrot) : (240 - helligkeit(f)) / 240.0;
     });
     const Tinte& soll = sollTinte(text, schrift);
-    if (soll.leer() || ist.leer()) {
-        return soll.leer() == ist.leer();
-    }
-    if (std::abs(ist.breite - soll.breite) > 1 || std::abs(ist.hoehe - soll.hoehe) > 1) {
-        return false;
-    }
-    int best = 1 << 30;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            best = std::min(best, unterschied(ist, soll, dx, dy));
-        }
-    }
-    return best <= 1;
+    return gleicheTinte(ist, soll);
 }
 
 bool zeigtMenuetext(const Bild& bild, const Rechteck& bereich, const std::string& text) {
@@ -472,19 +482,7 @@ bool zeigtMenuetext(const Bild& bild, const Rechteck& bereich, const std::string
     const Tinte ist = tinte(bereich.breite, bereich.hoehe, [&](int x, int y) {
         return (240 - helligkeit(bild.farbe(bereich.x + x, bereich.y + y))) / 240.0;
     });
-    if (soll.leer() || ist.leer()) {
-        return soll.leer() == ist.leer();
-    }
-    if (std::abs(ist.breite - soll.breite) > 1 || std::abs(ist.hoehe - soll.hoehe) > 1) {
-        return false;
-    }
-    int best = 1 << 30;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            best = std::min(best, unterschied(ist, soll, dx, dy));
-        }
-    }
-    return best <= 1;
+    return gleicheTinte(ist, soll);
 }
 
 std::optional<int> fokusrahmen(const Bild& bild) {
