@@ -29,16 +29,8 @@ namespace {
 // away; it is killed should this process die first.
 pid_t starten(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
               pid_t gruppe) {
-    std::vector<char*> argv;
-    for (const std::string& a : argumente) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : umgebung) {
-        envp.push_back(const_cast<char*>(e.c_str()));
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = bildschirm::cStrings(argumente);
+    std::vector<char*> envp = bildschirm::cStrings(umgebung);
     const pid_t eltern = getpid();
     const pid_t pid = fork();
     if (pid < 0) {

@@ -33,16 +33,8 @@ int xFehlerHinnehmen(Display*, XErrorEvent*) {
 
 pid_t starten(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
               posix_spawn_file_actions_t* aktionen) {
-    std::vector<char*> argv;
-    for (const std::string& a : argumente) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : umgebung) {
-        envp.push_back(const_cast<char*>(e.c_str()));
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = cStrings(argumente);
+    std::vector<char*> envp = cStrings(umgebung);
     pid_t pid = -1;
     const int fehler = posix_spawnp(&pid, argv[0], aktionen, nullptr, argv.data(), envp.data());
     if (fehler != 0) {
@@ -72,6 +64,15 @@ void beenden(pid_t pid) {
 }
 
 } // namespace
+
+std::vector<char*> cStrings(const std::vector<std::string>& texte) {
+    std::vector<char*> zeiger;
+    for (const std::string& t : texte) {
+        zeiger.push_back(const_cast<char*>(t.c_str()));
+    }
+    zeiger.push_back(nullptr);
+    return zeiger;
+}
 
 // ---- Xvfb --------------------------------------------------------------------------------------
 

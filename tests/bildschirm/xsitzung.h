@@ -157,6 +157,10 @@ private:
     long pingzaehler_ = 0;
 };
 
+// The null-terminated array of C strings that exec and posix_spawn take for arguments and the
+// environment; it points into `texte`, which must outlive it.
+std::vector<char*> cStrings(const std::vector<std::string>& texte);
+
 // Waits for a condition, looking every `abstand`; true once it holds.
 template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer abstand = 5ms) {
     const auto ende = std::chrono::steady_clock::now() + geduld;
