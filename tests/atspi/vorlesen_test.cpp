@@ -293,7 +293,7 @@ TEST(Spiel, AWatchingScreenReaderHearsMovesAndCascades) {
     for (const auto& [spalte, zeile] : {std::pair{3, 4}, {1, 1}, {2, 1}, {1, 2}}) {
         ASSERT_TRUE(brett.zelle(zeile - 1, spalte - 1).gueltig());
     }
-    Zuhoerer z;
+    Zuhoerer z(brett);
     s.p.zelle(3, 4);
     EXPECT_TRUE(z.warteAuf("name table cell: Spalte 3, Zeile 4: Spieler 1, 1 Kugel"));
     EXPECT_TRUE(z.warteAuf("description table: nächster Spieler: Spieler 2"));

@@ -386,12 +386,40 @@ void gehoertVon(AtspiEvent* ereignis, void* zuhoerer) {
 
 } // namespace
 
-Zuhoerer::Zuhoerer() {
+Zuhoerer::Zuhoerer(const Objekt& imProgramm) {
     hoerer_ = atspi_event_listener_new(gehoertVon, &gehoert_, nullptr);
     Fehler f;
     if (!atspi_event_listener_register(hoerer_, "object:property-change", &f)) {
         throw std::runtime_error("cannot listen to AT-SPI events");
     }
+    anmeldungAbwarten(imProgramm);
+}
+
+// A program sends an event only once the registry has told it that somebody listens for it, and
+// the listener's registration goes out without an answer. So a question to the registry, which
+// answers after it has told the programs, then one to the program, which answers after it has
+// taken in what the registry told it: both reach it over the same bus, in that order.
+void Zuhoerer::anmeldungAbwarten(const Objekt& imProgramm) {
+    DBusMessage* frage =
+        dbus_message_new_method_call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                     "org.a11y.atspi.Registry", "GetRegisteredEvents");
+    DBusError fehler;
+    dbus_error_init(&fehler);
+    DBusMessage* antwort = dbus_connection_send_with_reply_and_block(
+        atspi_get_a11y_bus(), frage, static_cast<int>(bildschirm::langeGeduld.count()), &fehler);
+    dbus_message_unref(frage);
+    if (antwort == nullptr) {
+        const std::string text = fehler.message != nullptr ? fehler.message : "no answer";
+        dbus_error_free(&fehler);
+        throw std::runtime_error("the AT-SPI registry did not answer: " + text);
+    }
+    dbus_message_unref(antwort);
+    Fehler f;
+    GHashTable* merkmale = atspi_accessible_get_attributes(imProgramm.roh(), &f);
+    if (merkmale == nullptr || f.da()) {
+        throw std::runtime_error("the program did not answer on the AT-SPI bus");
+    }
+    g_hash_table_unref(merkmale);
 }
 
 Zuhoerer::~Zuhoerer() {

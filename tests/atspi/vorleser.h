@@ -72,7 +72,9 @@ private:
 // or "description", the role of the object and its name or description when heard.
 class Zuhoerer {
 public:
-    Zuhoerer();
+    // Listens from the moment the program (which `imProgramm` is an object of) sends what it
+    // hears: returns only once the program knows somebody listens.
+    explicit Zuhoerer(const Objekt& imProgramm);
     ~Zuhoerer();
     Zuhoerer(const Zuhoerer&) = delete;
     Zuhoerer& operator=(const Zuhoerer&) = delete;
@@ -83,6 +85,8 @@ public:
     bool warteAuf(const std::string& was, Dauer geduld = 30000ms);
 
 private:
+    static void anmeldungAbwarten(const Objekt& imProgramm);
+
     _AtspiEventListener* hoerer_ = nullptr;
     std::vector<std::string> gehoert_;
 };
