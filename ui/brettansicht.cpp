@@ -84,8 +84,6 @@ Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld,
                        int spieler) {
     Punktestand stand;
     const Ursprung u = brettursprung(breite, hoehe, groesse);
-    const auto x0 = [&](int spalte) { return u.links + zellabstand * (spalte - 1); };
-    const auto y0 = [&](int zeile) { return u.oben + zellabstand * (zeile - 1); };
 
     maler.setRenderHint(QPainter::Antialiasing, false);
     maler.setPen(QPen(Qt::black, 1));
@@ -98,7 +96,8 @@ Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld,
     for (int spalte = 1; spalte <= groesse; ++spalte) {
         for (int zeile = 1; zeile <= groesse; ++zeile) {
             if (besitzer(feld[spalte][zeile]) == spieler) {
-                maler.fillRect(x0(spalte) + 1, y0(zeile) + 1, innen, innen, aqua);
+                const Ursprung ecke = zellecke(u, spalte, zeile);
+                maler.fillRect(ecke.links + 1, ecke.oben + 1, innen, innen, aqua);
             }
         }
     }
@@ -121,7 +120,8 @@ Punktestand brettmalen(QPainter& maler, int breite, int hoehe, const Feld& feld,
             const int art = glyphenart(anzahl);
             if (art > 0 && eigner < static_cast<int>(farben.size())) {
                 const bool amZug = eigner == spieler;
-                maler.drawImage(x0(spalte) + 1, y0(zeile) + 1, kacheln.kachel(amZug, eigner, art));
+                const Ursprung ecke = zellecke(u, spalte, zeile);
+                maler.drawImage(ecke.links + 1, ecke.oben + 1, kacheln.kachel(amZug, eigner, art));
                 stand.gesamt += art;
             }
         }

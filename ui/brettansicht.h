@@ -32,6 +32,12 @@ constexpr Ursprung brettursprung(int breite, int hoehe, int groesse) {
     return {(breite - zellabstand * groesse) / 2, (hoehe - zellabstand * groesse) / 2};
 }
 
+// The top-left pixel of the square of cell (spalte, zeile) on a board whose origin is u: the way
+// back from a cell to pixels. A square is zellabstand + 1 px on each side, outline included.
+constexpr Ursprung zellecke(Ursprung u, int spalte, int zeile) {
+    return {u.links + zellabstand * (spalte - 1), u.oben + zellabstand * (zeile - 1)};
+}
+
 // The cell under pixel (x, y) of a W x H board area; may lie off the board (0, negative, N + 1).
 constexpr Spiel::Zelle feldbestimmen(int x, int y, int breite, int hoehe, int groesse) {
     const Ursprung u = brettursprung(breite, hoehe, groesse);

@@ -36,9 +36,9 @@ namespace {
 
 // The square of cell (spalte, zeile) in the area's pixels, outline included.
 QRect quadrat(const Malflaeche& flaeche, int groesse, int spalte, int zeile) {
-    const Ursprung u = brettursprung(flaeche.width(), flaeche.height(), groesse);
-    return {u.links + zellabstand * (spalte - 1), u.oben + zellabstand * (zeile - 1),
-            zellabstand + 1, zellabstand + 1};
+    const Ursprung ecke =
+        zellecke(brettursprung(flaeche.width(), flaeche.height(), groesse), spalte, zeile);
+    return {ecke.links, ecke.oben, zellabstand + 1, zellabstand + 1};
 }
 
 class Brettzugang;
