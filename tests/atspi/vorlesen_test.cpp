@@ -14,18 +14,6 @@
 using namespace folvarix::bildschirm;
 using namespace folvarix::atspi;
 
-namespace folvarix::bildschirm {
-
-namespace {
-XServer* server = nullptr;
-}
-
-XServer& testserver() {
-    return *server;
-}
-
-} // namespace folvarix::bildschirm
-
 namespace {
 
 const char* const farbnamen[] = {"", "rot", "fuchsia", "grün", "lila", "gelb", "dunkelgrau"};
@@ -36,9 +24,6 @@ struct Sitzung {
     Objekt app;
 
     Sitzung() {
-        if (!bereit(p.programm())) {
-            throw std::runtime_error("the main window did not take the input focus");
-        }
         auto gefunden = anwendung(p.programm());
         if (!gefunden) {
             throw std::runtime_error("the program did not appear in the AT-SPI tree");
@@ -435,7 +420,7 @@ TEST(Meldung, TheBoxsTextIsInTheTreeAndClosingItWorksAsBefore) {
 
 int main(int argc, char** argv) {
     XServer x;
-    folvarix::bildschirm::server = &x;
+    testserverSetzen(x);
     // Rendered for the same server as the program's texts, so with the same font settings; this
     // process's own Qt stays off the buses, which do not exist yet.
     qputenv("DISPLAY", x.display().c_str());

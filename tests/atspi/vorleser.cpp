@@ -1,7 +1,6 @@
 // The D-Bus session, the AT-SPI bus, and the program's tree read through libatspi.
 #include "vorleser.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <atspi/atspi.h>
@@ -68,25 +67,20 @@ std::vector<std::string> umgebungOhne(const std::vector<std::string>& namen) {
     return umgebung;
 }
 
-// A property of a window as text, or nothing.
-std::optional<std::string> eigenschaft(Display* x, Window fenster, const char* name, Atom typ) {
-    Atom gelesen = 0;
+// Whether a window carries a property of that name.
+bool hatEigenschaft(Display* x, Window fenster, const char* name) {
+    Atom typ = 0;
     int format = 0;
     unsigned long zahl = 0, rest = 0;
     unsigned char* daten = nullptr;
-    if (XGetWindowProperty(x, fenster, XInternAtom(x, name, False), 0, 1024, False, typ, &gelesen,
-                           &format, &zahl, &rest, &daten) != Success ||
-        daten == nullptr) {
-        return std::nullopt;
+    const bool da =
+        XGetWindowProperty(x, fenster, XInternAtom(x, name, False), 0, 0, False, AnyPropertyType,
+                           &typ, &format, &zahl, &rest, &daten) == Success &&
+        typ != 0;
+    if (daten != nullptr) {
+        XFree(daten);
     }
-    std::string wert;
-    if (format == 8) {
-        wert.assign(reinterpret_cast<char*>(daten), zahl);
-    } else if (format == 32 && zahl >= 1) {
-        wert = std::to_string(*reinterpret_cast<long*>(daten));
-    }
-    XFree(daten);
-    return wert;
+    return da;
 }
 
 struct XVerbindung {
@@ -98,12 +92,6 @@ struct XVerbindung {
     ~XVerbindung() { XCloseDisplay(x); }
     Display* x;
 };
-
-// The X server the programs run on: the one Barrierebus put into the environment.
-std::string anzeige() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr ? display : "";
-}
 
 std::string zeichen(gchar* roh) {
     std::string s = roh != nullptr ? roh : "";
@@ -157,11 +145,9 @@ Barrierebus::Barrierebus(const bildschirm::XServer& server) {
         starten({FOLVARIX_ATSPI_LAUNCHER, "--launch-immediately", "--a11y=1"}, umgebung, gruppe_));
     // The launcher names its bus on the X server's root window once the bus takes clients.
     XVerbindung x(server.display());
-    const bool bus = warteBis(
-        [&] {
-            return eigenschaft(x.x, DefaultRootWindow(x.x), "AT_SPI_BUS", XA_STRING).has_value();
-        },
-        bildschirm::langeGeduld, 10ms);
+    const bool bus =
+        warteBis([&] { return hatEigenschaft(x.x, DefaultRootWindow(x.x), "AT_SPI_BUS"); },
+                 bildschirm::langeGeduld, 10ms);
     if (!bus) {
         throw std::runtime_error("the AT-SPI bus did not start");
     }
@@ -446,18 +432,14 @@ bool Zuhoerer::warteAuf(const std::string& was, Dauer geduld) {
 // ---- finding the program ---------------------------------------------------------------------
 
 std::optional<Objekt> anwendung(bildschirm::Programm& programm, Dauer geduld) {
-    XVerbindung x(anzeige());
-    const auto pid = eigenschaft(x.x, programm.hauptfenster().id, "_NET_WM_PID", XA_CARDINAL);
-    if (!pid) {
-        return std::nullopt;
-    }
+    const pid_t pid = programm.pid();
     std::optional<Objekt> gefunden;
     warteBis(
         [&] {
             const Objekt desktop(atspi_get_desktop(0));
             for (const Objekt& app : desktop.kinder()) {
                 Fehler f;
-                if (std::to_string(atspi_accessible_get_process_id(app.roh(), &f)) == *pid &&
+                if (static_cast<pid_t>(atspi_accessible_get_process_id(app.roh(), &f)) == pid &&
                     !f.da()) {
                     // Once its main window and the controls in it are there.
                     for (const Objekt& fenster : app.kinder()) {
@@ -472,33 +454,6 @@ std::optional<Objekt> anwendung(bildschirm::Programm& programm, Dauer geduld) {
         },
         geduld, 20ms);
     return gefunden;
-}
-
-bool bereit(bildschirm::Programm& programm, Dauer geduld) {
-    XVerbindung x(anzeige());
-    const Window haupt = programm.hauptfenster().id;
-    const bool fokus = warteBis(
-        [&] {
-            Window fenster = 0;
-            int art = 0;
-            XGetInputFocus(x.x, &fenster, &art);
-            // The focus may rest on the main window or on a window inside it.
-            while (fenster != 0 && fenster != PointerRoot && fenster != haupt) {
-                Window wurzel = 0, eltern = 0;
-                Window* kinder = nullptr;
-                unsigned int n = 0;
-                if (!XQueryTree(x.x, fenster, &wurzel, &eltern, &kinder, &n)) {
-                    return false;
-                }
-                if (kinder != nullptr) {
-                    XFree(kinder);
-                }
-                fenster = eltern == wurzel ? 0 : eltern;
-            }
-            return fenster == haupt;
-        },
-        geduld, 10ms);
-    return fokus && programm.abgleichen(geduld);
 }
 
 // ---- walking the tree ------------------------------------------------------------------------

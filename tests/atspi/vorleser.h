@@ -95,11 +95,6 @@ private:
 // its window is in the tree; nothing when it is not there within the time.
 std::optional<Objekt> anwendung(bildschirm::Programm& programm, Dauer geduld = 20000ms);
 
-// Waits until the program's main window is mapped and holds the X input focus, then until the
-// program has handled everything before (abgleichen): the first input after start may otherwise
-// be lost.
-bool bereit(bildschirm::Programm& programm, Dauer geduld = 20000ms);
-
 // Depth-first walk of the tree below `wurzel` (itself included), not into tables' cells.
 std::vector<Objekt> alle(const Objekt& wurzel);
 // The first object of the walk with this role (and name, if given).

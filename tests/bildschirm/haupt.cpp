@@ -5,21 +5,9 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-namespace folvarix::bildschirm {
-
-namespace {
-XServer* server = nullptr;
-}
-
-XServer& testserver() {
-    return *server;
-}
-
-} // namespace folvarix::bildschirm
-
 int main(int argc, char** argv) {
     folvarix::bildschirm::XServer x;
-    folvarix::bildschirm::server = &x;
+    folvarix::bildschirm::testserverSetzen(x);
     // Rendered for the same server as the program's texts, so with the same font settings.
     qputenv("DISPLAY", x.display().c_str());
     qputenv("QT_QPA_PLATFORM", "xcb");

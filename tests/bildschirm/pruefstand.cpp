@@ -61,6 +61,18 @@ XKeySym tastensymbol(Taste taste) {
 
 } // namespace
 
+namespace {
+XServer* gemeinsamerServer = nullptr;
+}
+
+XServer& testserver() {
+    return *gemeinsamerServer;
+}
+
+void testserverSetzen(XServer& server) {
+    gemeinsamerServer = &server;
+}
+
 Pruefstand::Pruefstand(const XServer& server) : server_(server) {
     neustart();
 }

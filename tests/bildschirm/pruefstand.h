@@ -72,8 +72,10 @@ private:
 // deliberately broken build, say, to see that the tests catch its fault).
 std::string programmpfad();
 
-// The X server all tests of a process share; the test program's main starts it.
+// The X server all tests of a process share; the test program's main starts it and hands it
+// over here.
 XServer& testserver();
+void testserverSetzen(XServer& server);
 
 // Writes the differences into one text for a failure message.
 std::string zusammen(const std::vector<std::string>& abweichungen);

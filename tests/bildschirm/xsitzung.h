@@ -136,6 +136,7 @@ public:
     // while it still runs.
     std::optional<int> warteAufEnde(Dauer geduld = langeGeduld);
     bool laeuft();
+    pid_t pid() const { return pid_; }
     // What the program wrote to its standard output and error.
     std::string ausgabe() const;
 
