@@ -82,7 +82,7 @@ public:
     // Handles what has come in, and returns everything heard so far.
     const std::vector<std::string>& gehoert();
     // Waits until `was` has been heard.
-    bool warteAuf(const std::string& was, Dauer geduld = 30000ms);
+    bool warteAuf(const std::string& was, Dauer geduld = bildschirm::langeGeduld);
 
 private:
     static void anmeldungAbwarten(const Objekt& imProgramm);
@@ -93,7 +93,8 @@ private:
 
 // The program's application object, found by the process id of the program's main window once
 // its window is in the tree; nothing when it is not there within the time.
-std::optional<Objekt> anwendung(bildschirm::Programm& programm, Dauer geduld = 20000ms);
+std::optional<Objekt> anwendung(bildschirm::Programm& programm,
+                                Dauer geduld = bildschirm::langeGeduld);
 
 // Depth-first walk of the tree below `wurzel` (itself included), not into tables' cells.
 std::vector<Objekt> alle(const Objekt& wurzel);
