@@ -4,7 +4,8 @@ SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
 
-.PHONY: all deps configure build run package test test-sanitize sanitize-build fuzz bench clean
+.PHONY: all deps configure build run package test test-normal test-sanitize sanitize-build fuzz \
+  bench clean
 
 all: build
 
@@ -27,9 +28,11 @@ package: deps
 
 # The normal suite with the package's checks, then the same suite under the sanitizers with the
 # fuzzer and the leak checks.
-test: build package
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test: test-normal
 	@$(MAKE) --no-print-directory test-sanitize
+
+test-normal: build package
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer; clang, for the fuzzer.
 sanitize-build: deps
