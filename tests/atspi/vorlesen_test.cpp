@@ -31,7 +31,7 @@ struct Sitzung {
         app = *gefunden;
     }
 
-    Objekt brett() const { return suchen(app, "table", "Spielbrett").value_or(Objekt()); }
+    Objekt brett() const { return suchen(app, ATSPI_ROLE_TABLE, "Spielbrett").value_or(Objekt()); }
 };
 
 // What a cell must say, worked out here from its code.
@@ -81,7 +81,7 @@ std::vector<std::string> spielstandAbweichungen(const Objekt& app, const Modell&
     const Anzeige soll = modell.anzeige();
     for (int k = 1; k <= 6; ++k) {
         const std::string spieler = "Spieler " + std::to_string(k);
-        const auto balken = suchen(app, "progress bar", spieler);
+        const auto balken = suchen(app, ATSPI_ROLE_PROGRESS_BAR, spieler);
         if (!balken) {
             fehler.push_back("no bar is named " + spieler);
             continue;
@@ -106,7 +106,7 @@ std::vector<std::string> spielstandAbweichungen(const Objekt& app, const Modell&
         }
         const auto beschriftungen = balken->beschriftetVon();
         const std::string name = ohne ? leer : soll.beschriftung[k];
-        if (beschriftungen.size() != 1 || beschriftungen[0].rolle() != "label" ||
+        if (beschriftungen.size() != 1 || beschriftungen[0].rolle() != ATSPI_ROLE_LABEL ||
             beschriftungen[0].name() != name) {
             fehler.push_back(spieler + "'s bar is not labelled by one label saying \"" + name +
                              "\"");
@@ -161,7 +161,7 @@ void reiheVorbereiten(Sitzung& s) {
 }
 
 struct Soll {
-    const char* rolle;
+    AtspiRole rolle;
     std::string name;
     std::string beschreibung;
 };
@@ -173,75 +173,76 @@ struct Soll {
 TEST(Namen, EveryControlHasItsNameAndNoneIsNameless) {
     Sitzung s;
     std::vector<Soll> soll = {
-        {"push button", "Neues Spiel", ""},
-        {"label", "Spielfeld", ""},
-        {"spin button", "Spielfeld", ""},
-        {"label", "Spieler", ""},
-        {"spin button", "Spieler", ""},
-        {"check box", "Animation", ""},
-        {"check box", "Computergegner", ""},
-        {"text", "Spielregeln", ""},
-        {"label", "Spielstand", ""},
-        {"image", "Farblegende",
+        {ATSPI_ROLE_PUSH_BUTTON, "Neues Spiel", ""},
+        {ATSPI_ROLE_LABEL, "Spielfeld", ""},
+        {ATSPI_ROLE_SPIN_BUTTON, "Spielfeld", ""},
+        {ATSPI_ROLE_LABEL, "Spieler", ""},
+        {ATSPI_ROLE_SPIN_BUTTON, "Spieler", ""},
+        {ATSPI_ROLE_CHECK_BOX, "Animation", ""},
+        {ATSPI_ROLE_CHECK_BOX, "Computergegner", ""},
+        {ATSPI_ROLE_TEXT, "Spielregeln", ""},
+        {ATSPI_ROLE_LABEL, "Spielstand", ""},
+        {ATSPI_ROLE_IMAGE, "Farblegende",
          "Spieler 1 rot, Spieler 2 fuchsia, Spieler 3 grün, Spieler 4 lila, Spieler 5 gelb, "
          "Spieler 6 dunkelgrau"},
     };
     for (int k = 1; k <= 6; ++k) {
         const std::string leer = k <= 4 ? "keine Kugeln" : "nicht im Spiel";
-        soll.push_back({"label", leer, ""});
-        soll.push_back({"progress bar", "Spieler " + std::to_string(k),
+        soll.push_back({ATSPI_ROLE_LABEL, leer, ""});
+        soll.push_back({ATSPI_ROLE_PROGRESS_BAR, "Spieler " + std::to_string(k),
                         std::string("Farbe: ") + farbnamen[k] + ", " + leer});
     }
-    soll.push_back({"table", "Spielbrett", "nächster Spieler: Spieler 1"});
-    soll.push_back({"menu item", "Ende", ""});
+    soll.push_back({ATSPI_ROLE_TABLE, "Spielbrett", "nächster Spieler: Spieler 1"});
+    soll.push_back({ATSPI_ROLE_MENU_ITEM, "Ende", ""});
 
-    const std::set<std::string> behaelter = {"application", "frame", "filler", "panel", "menu bar"};
-    const std::set<std::string> sagtEtwas = {
-        "push button",  "label", "spin button", "check box", "text",   "image",
-        "progress bar", "table", "table cell",  "menu item", "dialog", "scroll bar"};
+    const std::set<AtspiRole> behaelter = {ATSPI_ROLE_APPLICATION, ATSPI_ROLE_FRAME,
+                                           ATSPI_ROLE_FILLER, ATSPI_ROLE_PANEL,
+                                           ATSPI_ROLE_MENU_BAR};
+    const std::set<AtspiRole> sagtEtwas = {
+        ATSPI_ROLE_PUSH_BUTTON,  ATSPI_ROLE_LABEL,  ATSPI_ROLE_SPIN_BUTTON,
+        ATSPI_ROLE_CHECK_BOX,    ATSPI_ROLE_TEXT,   ATSPI_ROLE_IMAGE,
+        ATSPI_ROLE_PROGRESS_BAR, ATSPI_ROLE_TABLE,  ATSPI_ROLE_TABLE_CELL,
+        ATSPI_ROLE_MENU_ITEM,    ATSPI_ROLE_DIALOG, ATSPI_ROLE_SCROLL_BAR};
     std::vector<Soll> ist;
     for (const Objekt& o : alle(s.app)) {
-        const std::string rolle = o.rolle();
+        const AtspiRole rolle = o.rolle();
         if (!o.sichtbar()) {
             continue;
         }
         if ((o.fokussierbar() || sagtEtwas.contains(rolle)) && o.name().empty()) {
-            ADD_FAILURE() << "a " << rolle << " has no name";
+            ADD_FAILURE() << "a " << o.rollenname() << " has no name";
         }
         if (!behaelter.contains(rolle)) {
-            ist.push_back({"", o.name(), o.beschreibung()});
-            ist.back().rolle = soll.size() >= ist.size() && soll[ist.size() - 1].rolle == rolle
-                                   ? soll[ist.size() - 1].rolle
-                                   : "?";
-            if (std::string(ist.back().rolle) == "?") {
-                ADD_FAILURE() << "object " << ist.size() << " of the tree is a " << rolle
+            ist.push_back({rolle, o.name(), o.beschreibung()});
+            if (soll.size() < ist.size() || soll[ist.size() - 1].rolle != rolle) {
+                ADD_FAILURE() << "object " << ist.size() << " of the tree is a " << o.rollenname()
                               << " named \"" << o.name() << "\"";
             }
         }
     }
     ASSERT_EQ(ist.size(), soll.size());
     for (std::size_t i = 0; i < soll.size(); ++i) {
-        EXPECT_EQ(ist[i].name, soll[i].name) << "object " << i << ", a " << soll[i].rolle;
+        EXPECT_EQ(ist[i].name, soll[i].name) << "object " << i;
         EXPECT_EQ(ist[i].beschreibung, soll[i].beschreibung) << soll[i].name;
     }
 
     // The main window, the spin edits with their values and their labels, the board's size.
-    EXPECT_TRUE(suchen(s.app, "frame", "Folvarix").has_value());
+    EXPECT_TRUE(suchen(s.app, ATSPI_ROLE_FRAME, "Folvarix").has_value());
     for (const auto& [name, wert] : {std::pair{"Spielfeld", 15.0}, {"Spieler", 4.0}}) {
-        const auto feld = suchen(s.app, "spin button", name);
+        const auto feld = suchen(s.app, ATSPI_ROLE_SPIN_BUTTON, name);
         ASSERT_TRUE(feld) << name;
         EXPECT_EQ(feld->wert(), wert) << name;
         const auto von = feld->beschriftetVon();
         ASSERT_EQ(von.size(), 1u) << name;
         EXPECT_EQ(von[0].name(), name);
-        EXPECT_EQ(von[0].rolle(), "label");
+        EXPECT_EQ(von[0].rolle(), ATSPI_ROLE_LABEL);
     }
     EXPECT_EQ(s.brett().zeilen(), 15);
     EXPECT_EQ(s.brett().spalten(), 15);
     EXPECT_FALSE(s.brett().fokussierbar());
     const Objekt zelle = s.brett().zelle(3, 2);
     EXPECT_EQ(zelle.name(), "Spalte 3, Zeile 4: leer");
-    EXPECT_EQ(zelle.rolle(), "table cell");
+    EXPECT_EQ(zelle.rolle(), ATSPI_ROLE_TABLE_CELL);
     EXPECT_FALSE(zelle.fokussierbar());
     const auto aktionen = zelle.aktionen();
     ASSERT_EQ(aktionen.size(), 1u);
@@ -280,8 +281,9 @@ TEST(Spiel, AWatchingScreenReaderHearsMovesAndCascades) {
     }
     Zuhoerer z(brett);
     s.p.zelle(3, 4);
-    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 3, Zeile 4: Spieler 1, 1 Kugel"));
-    EXPECT_TRUE(z.warteAuf("description table: nächster Spieler: Spieler 2"));
+    const Gehoert zug{"name", ATSPI_ROLE_TABLE_CELL, "Spalte 3, Zeile 4: Spieler 1, 1 Kugel"};
+    EXPECT_TRUE(z.warteAuf(zug));
+    EXPECT_TRUE(z.warteAuf({"description", ATSPI_ROLE_TABLE, "nächster Spieler: Spieler 2"}));
     s.p.zelle(1, 1);
     ASSERT_EQ(zusammen(s.p.abwarten()), "");
     s.p.zelle(15, 15);
@@ -292,15 +294,14 @@ TEST(Spiel, AWatchingScreenReaderHearsMovesAndCascades) {
     ASSERT_EQ(zusammen(s.p.abwarten()), "");
     // Player 2's corner spreads into both its neighbours.
     s.p.zelle(1, 1);
-    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 1, Zeile 1: leer"));
-    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 2, Zeile 1: Spieler 2, 1 Kugel"));
-    EXPECT_TRUE(z.warteAuf("name table cell: Spalte 1, Zeile 2: Spieler 2, 1 Kugel"));
+    for (const char* zelle : {"Spalte 1, Zeile 1: leer", "Spalte 2, Zeile 1: Spieler 2, 1 Kugel",
+                              "Spalte 1, Zeile 2: Spieler 2, 1 Kugel"}) {
+        EXPECT_TRUE(z.warteAuf({"name", ATSPI_ROLE_TABLE_CELL, zelle})) << zelle;
+    }
     EXPECT_EQ(zusammen(s.p.abwarten()), "");
     EXPECT_EQ(zusammen(baumAbwarten(s)), "");
     const auto& gehoert = z.gehoert();
-    EXPECT_EQ(std::count(gehoert.begin(), gehoert.end(),
-                         "name table cell: Spalte 3, Zeile 4: Spieler 1, 1 Kugel"),
-              1)
+    EXPECT_EQ(std::count(gehoert.begin(), gehoert.end(), zug), 1)
         << "a cell that did not change is announced again";
 }
 
@@ -395,7 +396,7 @@ TEST(Meldung, TheBoxsTextIsInTheTreeAndClosingItWorksAsBefore) {
     const auto boxImBaum = [&] {
         std::optional<Objekt> box;
         for (const Objekt& o : s.app.kinder()) {
-            if (o.rolle() == "dialog" || o.rolle() == "alert") {
+            if (o.rolle() == ATSPI_ROLE_DIALOG || o.rolle() == ATSPI_ROLE_ALERT) {
                 box = o;
             }
         }
@@ -406,8 +407,8 @@ TEST(Meldung, TheBoxsTextIsInTheTreeAndClosingItWorksAsBefore) {
         << "the box is not in the tree";
     EXPECT_EQ(box->name(), "Folvarix");
     EXPECT_EQ(box->beschreibung(), text);
-    EXPECT_TRUE(suchen(*box, "label", text).has_value()) << "no label says the text";
-    EXPECT_TRUE(suchen(*box, "push button", "OK").has_value());
+    EXPECT_TRUE(suchen(*box, ATSPI_ROLE_LABEL, text).has_value()) << "no label says the text";
+    EXPECT_TRUE(suchen(*box, ATSPI_ROLE_PUSH_BUTTON, "OK").has_value());
 
     EXPECT_EQ(zusammen(s.p.meldungenBeantworten(1)), "");
     EXPECT_TRUE(warteBis([&] { return !boxImBaum().has_value(); }, langeGeduld))

@@ -192,7 +192,12 @@ Objekt::Objekt(_AtspiAccessible* roh) : roh_(halten(roh)) {
     }
 }
 
-std::string Objekt::rolle() const {
+AtspiRole Objekt::rolle() const {
+    Fehler f;
+    return roh_ ? atspi_accessible_get_role(roh(), &f) : ATSPI_ROLE_INVALID;
+}
+
+std::string Objekt::rollenname() const {
     Fehler f;
     return roh_ ? zeichen(atspi_accessible_get_role_name(roh(), &f)) : "";
 }
@@ -361,11 +366,11 @@ void gehoertVon(AtspiEvent* ereignis, void* zuhoerer) {
                             ? static_cast<AtspiAccessible*>(g_object_ref(ereignis->source))
                             : nullptr);
     const std::string art = ereignis->type;
-    auto& liste = *static_cast<std::vector<std::string>*>(zuhoerer);
+    auto& liste = *static_cast<std::vector<Gehoert>*>(zuhoerer);
     if (art.ends_with(":accessible-name")) {
-        liste.push_back("name " + quelle.rolle() + ": " + quelle.name());
+        liste.push_back({"name", quelle.rolle(), quelle.name()});
     } else if (art.ends_with(":accessible-description")) {
-        liste.push_back("description " + quelle.rolle() + ": " + quelle.beschreibung());
+        liste.push_back({"description", quelle.rolle(), quelle.beschreibung()});
     }
     g_boxed_free(ATSPI_TYPE_EVENT, ereignis);
 }
@@ -414,13 +419,20 @@ Zuhoerer::~Zuhoerer() {
     g_object_unref(hoerer_);
 }
 
-const std::vector<std::string>& Zuhoerer::gehoert() {
+std::ostream& operator<<(std::ostream& aus, const Gehoert& g) {
+    char* rolle = atspi_role_get_name(g.rolle);
+    aus << g.art << " of a " << (rolle != nullptr ? rolle : "?") << ": " << g.text;
+    g_free(rolle);
+    return aus;
+}
+
+const std::vector<Gehoert>& Zuhoerer::gehoert() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     return gehoert_;
 }
 
-bool Zuhoerer::warteAuf(const std::string& was, Dauer geduld) {
+bool Zuhoerer::warteAuf(const Gehoert& was, Dauer geduld) {
     return warteBis(
         [&] {
             const auto& liste = gehoert();
@@ -460,7 +472,7 @@ std::optional<Objekt> anwendung(bildschirm::Programm& programm, Dauer geduld) {
 
 std::vector<Objekt> alle(const Objekt& wurzel) {
     std::vector<Objekt> liste{wurzel};
-    if (wurzel.rolle() == "table") {
+    if (wurzel.rolle() == ATSPI_ROLE_TABLE) {
         return liste;
     }
     for (const Objekt& k : wurzel.kinder()) {
@@ -470,8 +482,7 @@ std::vector<Objekt> alle(const Objekt& wurzel) {
     return liste;
 }
 
-std::optional<Objekt> suchen(const Objekt& wurzel, const std::string& rolle,
-                             const std::string& name) {
+std::optional<Objekt> suchen(const Objekt& wurzel, AtspiRole rolle, const std::string& name) {
     for (const Objekt& o : alle(wurzel)) {
         if (o.rolle() == rolle && (name.empty() || o.name() == name)) {
             return o;

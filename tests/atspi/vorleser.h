@@ -5,6 +5,7 @@
 
 #include "xsitzung.h"
 
+#include <atspi/atspi-constants.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +44,10 @@ public:
     bool gueltig() const { return roh_ != nullptr; }
     _AtspiAccessible* roh() const { return roh_.get(); }
 
-    std::string rolle() const; // AT-SPI's role name: "push button", "table cell"...
+    // The role by its value: AT-SPI's names of the roles change between its versions ("push
+    // button" became "button"), so they serve only for messages.
+    AtspiRole rolle() const;
+    std::string rollenname() const;
     std::string name() const;
     std::string beschreibung() const;
     int kinderzahl() const;
@@ -68,8 +72,17 @@ private:
     std::shared_ptr<_AtspiAccessible> roh_;
 };
 
-// What a screen reader that watches hears: the changes of names and descriptions, each as "name"
-// or "description", the role of the object and its name or description when heard.
+// A change a screen reader hears: of a name or a description ("name", "description"), the role of
+// the object it belongs to and the new text.
+struct Gehoert {
+    std::string art;
+    AtspiRole rolle;
+    std::string text;
+    bool operator==(const Gehoert&) const = default;
+};
+std::ostream& operator<<(std::ostream& aus, const Gehoert& g);
+
+// What a screen reader that watches hears: the changes of names and descriptions.
 class Zuhoerer {
 public:
     // Listens from the moment the program (which `imProgramm` is an object of) sends what it
@@ -80,15 +93,15 @@ public:
     Zuhoerer& operator=(const Zuhoerer&) = delete;
 
     // Handles what has come in, and returns everything heard so far.
-    const std::vector<std::string>& gehoert();
+    const std::vector<Gehoert>& gehoert();
     // Waits until `was` has been heard.
-    bool warteAuf(const std::string& was, Dauer geduld = bildschirm::langeGeduld);
+    bool warteAuf(const Gehoert& was, Dauer geduld = bildschirm::langeGeduld);
 
 private:
     static void anmeldungAbwarten(const Objekt& imProgramm);
 
     _AtspiEventListener* hoerer_ = nullptr;
-    std::vector<std::string> gehoert_;
+    std::vector<Gehoert> gehoert_;
 };
 
 // The program's application object, found by the process id of the program's main window once
@@ -99,7 +112,6 @@ std::optional<Objekt> anwendung(bildschirm::Programm& programm,
 // Depth-first walk of the tree below `wurzel` (itself included), not into tables' cells.
 std::vector<Objekt> alle(const Objekt& wurzel);
 // The first object of the walk with this role (and name, if given).
-std::optional<Objekt> suchen(const Objekt& wurzel, const std::string& rolle,
-                             const std::string& name = {});
+std::optional<Objekt> suchen(const Objekt& wurzel, AtspiRole rolle, const std::string& name = {});
 
 } // namespace folvarix::atspi
