@@ -1,7 +1,6 @@
 // The D-Bus session, the AT-SPI bus, and the program's tree read through libatspi.
 #include "vorleser.h"
 
-#include <X11/Xlib.h>
 #include <algorithm>
 #include <atspi/atspi.h>
 #include <cerrno>
@@ -67,31 +66,34 @@ std::vector<std::string> umgebungOhne(const std::vector<std::string>& namen) {
     return umgebung;
 }
 
-// Whether a window carries a property of that name.
-bool hatEigenschaft(Display* x, Window fenster, const char* name) {
-    Atom typ = 0;
-    int format = 0;
-    unsigned long zahl = 0, rest = 0;
-    unsigned char* daten = nullptr;
-    const bool da =
-        XGetWindowProperty(x, fenster, XInternAtom(x, name, False), 0, 0, False, AnyPropertyType,
-                           &typ, &format, &zahl, &rest, &daten) == Success &&
-        typ != 0;
-    if (daten != nullptr) {
-        XFree(daten);
+// The AT-SPI bus's address, as the launcher gives it on the session bus once that bus takes
+// clients; empty while the launcher has not taken its name there. (Newer launchers no longer name
+// the bus on the X server's root window, so the session bus is the one place to ask on every
+// release.)
+std::string atspiAdresse(DBusConnection* sitzung) {
+    DBusError fehler;
+    dbus_error_init(&fehler);
+    if (!dbus_bus_name_has_owner(sitzung, "org.a11y.Bus", &fehler)) {
+        dbus_error_free(&fehler);
+        return "";
     }
-    return da;
+    DBusMessage* frage =
+        dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    DBusMessage* antwort = dbus_connection_send_with_reply_and_block(
+        sitzung, frage, static_cast<int>(bildschirm::langeGeduld.count()), &fehler);
+    dbus_message_unref(frage);
+    const char* adresse = nullptr;
+    std::string ergebnis;
+    if (antwort != nullptr &&
+        dbus_message_get_args(antwort, &fehler, DBUS_TYPE_STRING, &adresse, DBUS_TYPE_INVALID)) {
+        ergebnis = adresse;
+    }
+    if (antwort != nullptr) {
+        dbus_message_unref(antwort);
+    }
+    dbus_error_free(&fehler);
+    return ergebnis;
 }
-
-struct XVerbindung {
-    explicit XVerbindung(const std::string& display) : x(XOpenDisplay(display.c_str())) {
-        if (x == nullptr) {
-            throw std::runtime_error("cannot open display " + display);
-        }
-    }
-    ~XVerbindung() { XCloseDisplay(x); }
-    Display* x;
-};
 
 std::string zeichen(gchar* roh) {
     std::string s = roh != nullptr ? roh : "";
@@ -143,11 +145,18 @@ Barrierebus::Barrierebus(const bildschirm::XServer& server) {
     }
     prozesse_.push_back(
         starten({FOLVARIX_ATSPI_LAUNCHER, "--launch-immediately", "--a11y=1"}, umgebung, gruppe_));
-    // The launcher names its bus on the X server's root window once the bus takes clients.
-    XVerbindung x(server.display());
+    DBusError fehler;
+    dbus_error_init(&fehler);
+    DBusConnection* sitzung = dbus_connection_open_private(adresse.c_str(), &fehler);
+    if (sitzung == nullptr || !dbus_bus_register(sitzung, &fehler)) {
+        const std::string text = fehler.message != nullptr ? fehler.message : "no connection";
+        dbus_error_free(&fehler);
+        throw std::runtime_error("cannot reach the D-Bus session: " + text);
+    }
     const bool bus =
-        warteBis([&] { return hatEigenschaft(x.x, DefaultRootWindow(x.x), "AT_SPI_BUS"); },
-                 bildschirm::langeGeduld, 10ms);
+        warteBis([&] { return !atspiAdresse(sitzung).empty(); }, bildschirm::langeGeduld, 10ms);
+    dbus_connection_close(sitzung);
+    dbus_connection_unref(sitzung);
     if (!bus) {
         throw std::runtime_error("the AT-SPI bus did not start");
     }
