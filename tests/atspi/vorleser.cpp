@@ -143,8 +143,10 @@ Barrierebus::Barrierebus(const bildschirm::XServer& server) {
                   10ms)) {
         throw std::runtime_error("the D-Bus session did not start");
     }
+    // Without --a11y=1, which at-spi2-core 2.62 refuses: the programs switch Qt's bridge on by
+    // their environment (below), not by the bus's accessibility setting.
     prozesse_.push_back(
-        starten({FOLVARIX_ATSPI_LAUNCHER, "--launch-immediately", "--a11y=1"}, umgebung, gruppe_));
+        starten({FOLVARIX_ATSPI_LAUNCHER, "--launch-immediately"}, umgebung, gruppe_));
     DBusError fehler;
     dbus_error_init(&fehler);
     DBusConnection* sitzung = dbus_connection_open_private(adresse.c_str(), &fehler);
