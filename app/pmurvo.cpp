@@ -1,12 +1,26 @@
 // Start-up: the application, its one window, and the event loop until that window closes.
 #include "anwendung.h"
 #include "anzeige.h"
+#include "befehlszeile.h"
 #include "umurvo.h"
 
 #include <QScreen>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The game's own options need no display, and an option that is nobody's starts nothing.
+    const folvarix::Befehlszeile zeile = folvarix::befehlszeileLesen(argc, argv);
+    switch (zeile.art) {
+    case folvarix::Befehlszeile::Art::Version:
+    case folvarix::Befehlszeile::Art::Hilfe:
+        std::fputs(zeile.text.c_str(), stdout);
+        return 0;
+    case folvarix::Befehlszeile::Art::Fehler:
+        std::fputs(zeile.text.c_str(), stderr);
+        return 2;
+    case folvarix::Befehlszeile::Art::Spielen:
+        break;
+    }
     const folvarix::Anzeigepruefung anzeige(argc, argv); // kept until the end: see its destructor
     if (anzeige.fehler()) {
         std::fprintf(stderr, "%s\n", anzeige.fehler()->c_str());

@@ -1,5 +1,6 @@
 // The game started without a display: one line and status 1 instead of Qt's abort. A platform the
-// user chose is left to Qt. The start on a display that works is the Xvfb run (ui/e2e-xvfb.sh).
+// user chose is left to Qt, with Qt's other options. The game's own options need no display. The
+// start on a display that works is the Xvfb run (ui/e2e-xvfb.sh).
 #include "aufruf.h"
 
 #include <cstdio>
@@ -118,8 +119,66 @@ TEST_P(GewaehltePlattform, IsLeftToQt) {
 INSTANTIATE_TEST_SUITE_P(Faelle, GewaehltePlattform,
                          ::testing::Values(Wahlfall{"InTheEnvironment",
                                                     "DISPLAY=@X QT_QPA_PLATFORM=offscreen", ""},
-                                           Wahlfall{"AsArgument", "", "-platform offscreen"}),
+                                           Wahlfall{"AsArgument", "", "-platform offscreen"},
+                                           Wahlfall{"WithQtsOtherOptions", "",
+                                                    "--platform offscreen -style fusion -reverse "
+                                                    "-title --help -style=fusion"}),
                          ::testing::PrintToStringParamName());
+
+// The game's own command line, run with no display at all: what it prints, where, and its status.
+struct Zeilenfall {
+    const char* name;
+    const char* argumente;
+    int status;
+    const char* aus;    // the whole of standard output, or its first line ending in "..."
+    const char* fehler; // the whole of standard error
+};
+
+void PrintTo(const Zeilenfall& f, std::ostream* aus) {
+    *aus << f.name;
+}
+
+class Befehlszeile : public Start, public ::testing::WithParamInterface<Zeilenfall> {};
+
+TEST_P(Befehlszeile, AnswersWithoutDisplay) {
+    const Aufruf aufruf = starten("", GetParam().argumente, 60);
+    EXPECT_EQ(aufruf.status, GetParam().status) << aufruf.fehler;
+    const std::string aus = ersetzen(GetParam().aus, "@P", FOLVARIX);
+    if (aus.ends_with("...")) {
+        EXPECT_EQ(aufruf.aus.substr(0, aufruf.aus.find('\n')), aus.substr(0, aus.size() - 3));
+    } else {
+        EXPECT_EQ(aufruf.aus, aus);
+    }
+    EXPECT_EQ(aufruf.fehler, ersetzen(GetParam().fehler, "@P", FOLVARIX));
+}
+
+#define UNBEKANNT(was) "folvarix: " was "; @P --help lists the options\n"
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Befehlszeile,
+    ::testing::Values(
+        Zeilenfall{"Version", "--version", 0, "folvarix " FOLVARIX_VERSION "\n", ""},
+        Zeilenfall{"VersionAfterQtOptions", "-platform xcb -reverse -version", 0,
+                   "folvarix " FOLVARIX_VERSION "\n", ""},
+        Zeilenfall{"Help", "--help", 0, "Usage: @P [--help | --version] [Qt options]...", ""},
+        Zeilenfall{"ShortHelp", "-h", 0, "Usage: @P [--help | --version] [Qt options]...", ""},
+        Zeilenfall{"UnknownOption", "--frobnicate", 2, "",
+                   UNBEKANNT("unknown option '--frobnicate'")},
+        Zeilenfall{"UnknownAfterQtOption", "-style fusion -x", 2, "",
+                   UNBEKANNT("unknown option '-x'")},
+        Zeilenfall{"QtOptionWithoutValue", "-platform", 2, "",
+                   UNBEKANNT("no value for the option '-platform'")},
+        Zeilenfall{"Argument", "spiel.txt", 2, "", UNBEKANNT("unexpected argument 'spiel.txt'")}),
+    ::testing::PrintToStringParamName());
+
+// The help names what it promises: Qt's options and the manual.
+TEST_F(Start, HelpNamesQtsOptionsAndTheManual) {
+    const Aufruf aufruf = starten("", "--help", 60);
+    for (const char* teil :
+         {"-platform NAME", "-display DISPLAY", "-style STYLE", "man folvarix"}) {
+        EXPECT_NE(aufruf.aus.find(teil), std::string::npos) << teil << " missing in\n"
+                                                            << aufruf.aus;
+    }
+}
 
 } // namespace
 } // namespace folvarix::test
