@@ -36,6 +36,9 @@ namespace {
 
 const QColor hellgrau(240, 240, 240);
 
+// Accessibility announcements came with Qt 6.8; before it there is nothing to announce with.
+constexpr bool ansagenMoeglich = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 // Verdana and MS Sans Serif are Windows faces; elsewhere the nearest sans-serif face stands in.
 // The layout was made at 96 dpi and is used in pixels whatever the screen's dpi, so a size in
 // points is fixed as the pixel height it has at 96 dpi (9 pt: 12 px).
@@ -73,9 +76,10 @@ void faerben(QWidget* w, const QColor& hintergrund) {
     w->setAutoFillBackground(true);
 }
 
-QFrame* panel(QWidget* eltern, int x, int y, int b, int h, const QColor& farbe) {
-    auto* p = new QFrame(eltern);
-    p->setFrameShape(QFrame::NoFrame);
+// A panel is a plain widget: a container, never a window. A QFrame would reach assistive
+// technology with the role of a frame, which screen readers take for a window of its own.
+QWidget* panel(QWidget* eltern, int x, int y, int b, int h, const QColor& farbe) {
+    auto* p = new QWidget(eltern);
     p->setGeometry(x, y, b, h);
     faerben(p, farbe);
     return p;
@@ -302,19 +306,26 @@ void Tnmurvo::brettBauen() {
     PB1 = new Malflaeche(P7);
     PB1->setAccessibleName(QStringLiteral("Spielbrett"));
     PB1->setGeometry(0, 0, 752, 673);
+    // The indicator is drawn on the board area; this label, which draws nothing and lets presses
+    // through, puts it into the tree where it is seen, so that a screen reader's review of the
+    // window reads it on its line.
+    anzeige = new QLabel(P7);
+    anzeige->setGeometry(42, 6, 136, 19);
+    anzeige->setAttribute(Qt::WA_TransparentForMouseEvents);
+    anzeigeNennen();
 }
 
 // The controls carry their form names as object names, for tests and tools that look them up.
 void Tnmurvo::benennen() {
     const std::pair<QObject*, const char*> namen[] = {
-        {P5, "P5"},           {murvo, "murvo"}, {D3, "D3"},         {Memo2, "Memo2"},
-        {Panel15, "Panel15"}, {L2, "L2"},       {Image2, "Image2"}, {L4, "L4"},
-        {L5, "L5"},           {L6, "L6"},       {L7, "L7"},         {L8, "L8"},
-        {Panel16, "Panel16"}, {Pr1, "Pr1"},     {Pr2, "Pr2"},       {Pr3, "Pr3"},
-        {Pr4, "Pr4"},         {Pr5, "Pr5"},     {Pr6, "Pr6"},       {CB8, "CB8"},
-        {CB9, "CB9"},         {P7, "P7"},       {PB1, "PB1"},       {L1, "L1"},
-        {L0, "L0"},           {r4, "r4"},       {r5, "r5"},         {MM1, "MM1"},
-        {M11, "M11"},
+        {P5, "P5"},           {murvo, "murvo"},     {D3, "D3"},         {Memo2, "Memo2"},
+        {Panel15, "Panel15"}, {L2, "L2"},           {Image2, "Image2"}, {L4, "L4"},
+        {L5, "L5"},           {L6, "L6"},           {L7, "L7"},         {L8, "L8"},
+        {Panel16, "Panel16"}, {Pr1, "Pr1"},         {Pr2, "Pr2"},       {Pr3, "Pr3"},
+        {Pr4, "Pr4"},         {Pr5, "Pr5"},         {Pr6, "Pr6"},       {CB8, "CB8"},
+        {CB9, "CB9"},         {P7, "P7"},           {PB1, "PB1"},       {L1, "L1"},
+        {L0, "L0"},           {r4, "r4"},           {r5, "r5"},         {MM1, "MM1"},
+        {M11, "M11"},         {anzeige, "anzeige"},
     };
     for (const auto& [objekt, name] : namen) {
         objekt->setObjectName(QString::fromLatin1(name));
@@ -379,6 +390,13 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
     }
     const auto [spalte, zeile] =
         feldbestimmen(position.x(), position.y(), PB1->width(), PB1->height(), spiel_->groesse());
+    // What the move did is told to a listening screen reader once it is over, the computer's
+    // moves after it included; nobody listening, nothing is kept for it.
+    std::optional<Zugstand> vorher;
+    const int meldungenVorher = meldungen_;
+    if (ansagenMoeglich && QAccessible::isActive()) {
+        vorher = zugstand(*spiel_);
+    }
     zugLaeuft_ = true;
     try {
         spiel_->ziehen(spalte, zeile);
@@ -392,7 +410,29 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
         }
         throw;
     }
+    if (vorher && !verwerfen_) {
+        ansagen(zugbericht(*vorher, *spiel_, spalte, zeile, meldungen_ != meldungenVorher));
+    }
     nachDemZug();
+}
+
+void Tnmurvo::ansagen(const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent ansage(PB1, text);
+    QAccessible::updateAccessibility(&ansage);
+#endif
+}
+
+// The indicator's name follows the player to move.
+void Tnmurvo::anzeigeNennen() {
+    const int spieler = spiel_ ? spiel_->spieler() : 1;
+    if (spieler != angezeigterSpieler_) {
+        angezeigterSpieler_ = spieler;
+        anzeige->setAccessibleName(naechsterSpieler(spieler));
+    }
 }
 
 // New game or close requested during the move: the rest of the move runs at once and unseen.
@@ -455,6 +495,7 @@ void Tnmurvo::zeichnen() {
     PB1->repaint();
     bildBestellt_ = false;
     punkteZeigen(stand_);
+    anzeigeNennen();
     if (QAccessible::isActive()) {
         brettGezeichnet(*PB1); // assistive technology hears what changed
     }
@@ -537,6 +578,7 @@ void Tnmurvo::meldung(const std::string& text) {
     box.adjustSize();
     box.move(screen()->availableGeometry().center() - box.rect().center());
     offeneMeldung_ = &box;
+    ++meldungen_;
     box.exec();
     offeneMeldung_ = nullptr;
     // Under a bare X server the window is not active again by itself; Escape must reach it.

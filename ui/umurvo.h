@@ -14,7 +14,6 @@
 class QAction;
 class QCheckBox;
 class QEventLoop;
-class QFrame;
 class QLabel;
 class QMenuBar;
 class QMessageBox;
@@ -71,10 +70,10 @@ public:
 
     // Controls, named as on the form.
     QWidget* P5 = nullptr;
-    QFrame* murvo = nullptr;
+    QWidget* murvo = nullptr;
     QPushButton* D3 = nullptr;
     QTextEdit* Memo2 = nullptr;
-    QFrame* Panel15 = nullptr;
+    QWidget* Panel15 = nullptr;
     QLabel* L2 = nullptr;
     QLabel* Image2 = nullptr;
     QLabel* L4 = nullptr;
@@ -98,6 +97,7 @@ public:
     SpinEdit* r4 = nullptr;
     SpinEdit* r5 = nullptr;
     QMenuBar* MM1 = nullptr;
+    QLabel* anzeige = nullptr; // the indicator "nächster Spieler" for assistive technology
     QAction* M11 = nullptr;
 
     // Handlers.
@@ -144,6 +144,8 @@ private:
     void zugVerwerfen();
     void zugBeenden();
     void nachDemZug();
+    void anzeigeNennen();
+    void ansagen(const QString& text);
 
     std::optional<Spiel> spiel_;
     std::array<QLabel*, 7> beschriftungen_{};
@@ -161,6 +163,8 @@ private:
     QPointer<QMessageBox> offeneMeldung_;
     QEventLoop* pause_ = nullptr;
     int takt_ = animationstakt;
+    int meldungen_ = 0;          // message boxes shown, to know whether a move showed one
+    int angezeigterSpieler_ = 0; // the player the indicator's name says
 };
 
 } // namespace folvarix

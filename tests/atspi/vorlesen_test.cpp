@@ -115,6 +115,21 @@ std::vector<std::string> spielstandAbweichungen(const Objekt& app, const Modell&
     return fehler;
 }
 
+// The indicator drawn on the board is in the tree as a label saying who moves next.
+std::vector<std::string> anzeigeAbweichungen(const Objekt& app, const Modell& modell) {
+    const std::string soll =
+        "nächster Spieler: Spieler " + std::to_string(modell.spiel().spieler());
+    for (const Objekt& o : alle(app)) {
+        if (o.rolle() == ATSPI_ROLE_LABEL && o.name().starts_with("nächster Spieler")) {
+            if (o.name() == soll) {
+                return {};
+            }
+            return {"the indicator says \"" + o.name() + "\", not \"" + soll + "\""};
+        }
+    }
+    return {"no label says who moves next"};
+}
+
 // Waits until the tree agrees with the model, board and score; returns what still differs when
 // the time is up.
 std::vector<std::string> baumAbwarten(Sitzung& s, Dauer geduld = langeGeduld) {
@@ -124,6 +139,8 @@ std::vector<std::string> baumAbwarten(Sitzung& s, Dauer geduld = langeGeduld) {
             fehler = brettAbweichungen(s.brett(), s.p.modell());
             const auto stand = spielstandAbweichungen(s.app, s.p.modell());
             fehler.insert(fehler.end(), stand.begin(), stand.end());
+            const auto anzeige = anzeigeAbweichungen(s.app, s.p.modell());
+            fehler.insert(fehler.end(), anzeige.begin(), anzeige.end());
             return fehler.empty();
         },
         geduld, 50ms);
@@ -193,6 +210,7 @@ TEST(Namen, EveryControlHasItsNameAndNoneIsNameless) {
                         std::string("Farbe: ") + farbnamen[k] + ", " + leer});
     }
     soll.push_back({ATSPI_ROLE_TABLE, "Spielbrett", "nächster Spieler: Spieler 1"});
+    soll.push_back({ATSPI_ROLE_LABEL, "nächster Spieler: Spieler 1", ""});
     soll.push_back({ATSPI_ROLE_MENU_ITEM, "Ende", ""});
 
     const std::set<AtspiRole> behaelter = {ATSPI_ROLE_APPLICATION, ATSPI_ROLE_FRAME,
@@ -226,8 +244,34 @@ TEST(Namen, EveryControlHasItsNameAndNoneIsNameless) {
         EXPECT_EQ(ist[i].beschreibung, soll[i].beschreibung) << soll[i].name;
     }
 
-    // The main window, the spin edits with their values and their labels, the board's size.
-    EXPECT_TRUE(suchen(s.app, ATSPI_ROLE_FRAME, "Folvarix").has_value());
+    // The main window is the only window: its panels are containers, for a screen reader takes
+    // an object with a window's role for a window of its own and reviews that alone.
+    const auto hauptfenster = suchen(s.app, ATSPI_ROLE_FRAME, "Folvarix");
+    ASSERT_TRUE(hauptfenster.has_value());
+    const std::set<AtspiRole> fenster = {ATSPI_ROLE_FRAME, ATSPI_ROLE_DIALOG, ATSPI_ROLE_WINDOW,
+                                         ATSPI_ROLE_ALERT};
+    const auto unten = alle(*hauptfenster);
+    for (std::size_t i = 1; i < unten.size(); ++i) {
+        EXPECT_FALSE(fenster.contains(unten[i].rolle()))
+            << "a " << unten[i].rollenname() << " named \"" << unten[i].name()
+            << "\" below the main window";
+    }
+
+    // The indicator's label lies where it is drawn: over the text and the disc in the board
+    // area's top-left corner.
+    const auto anzeige = suchen(s.app, ATSPI_ROLE_LABEL, "nächster Spieler: Spieler 1");
+    ASSERT_TRUE(anzeige.has_value());
+    const auto anzeigeLage = anzeige->lage(), brettLage = s.brett().lage();
+    ASSERT_TRUE(anzeigeLage && brettLage);
+    const auto ueber = [&](int x, int y) {
+        const int dx = x + brettLage->x - anzeigeLage->x, dy = y + brettLage->y - anzeigeLage->y;
+        return dx >= 0 && dy >= 0 && dx < anzeigeLage->breite && dy < anzeigeLage->hoehe;
+    };
+    EXPECT_TRUE(ueber(43, 9) && ueber(120, 18)) << "the label is not over the text";
+    EXPECT_TRUE(ueber(169, 15)) << "the label is not over the disc";
+    EXPECT_FALSE(ueber(42, 40)) << "the label reaches into the board";
+
+    // The spin edits with their values and their labels, the board's size.
     for (const auto& [name, wert] : {std::pair{"Spielfeld", 15.0}, {"Spieler", 4.0}}) {
         const auto feld = suchen(s.app, ATSPI_ROLE_SPIN_BUTTON, name);
         ASSERT_TRUE(feld) << name;

@@ -273,6 +273,24 @@ std::optional<double> Objekt::wert() const {
     return f.da() ? std::nullopt : std::optional<double>(w);
 }
 
+std::optional<bildschirm::Rechteck> Objekt::lage() const {
+    if (!roh_) {
+        return std::nullopt;
+    }
+    const auto teil = halten(atspi_accessible_get_component_iface(roh()));
+    if (!teil) {
+        return std::nullopt;
+    }
+    Fehler f;
+    AtspiRect* r = atspi_component_get_extents(teil.get(), ATSPI_COORD_TYPE_SCREEN, &f);
+    if (f.da() || r == nullptr) {
+        return std::nullopt;
+    }
+    const bildschirm::Rechteck lage{r->x, r->y, r->width, r->height};
+    g_free(r);
+    return lage;
+}
+
 std::optional<std::string> Objekt::text() const {
     if (!roh_) {
         return std::nullopt;

@@ -3,6 +3,7 @@
 // libatspi, as Orca reads it. Nothing here knows the program's insides.
 #pragma once
 
+#include "sollbild.h"
 #include "xsitzung.h"
 
 #include <atspi/atspi-constants.h>
@@ -56,6 +57,8 @@ public:
     bool fokussierbar() const;
     bool sichtbar() const; // showing
     std::optional<double> wert() const;
+    // Where it is on the screen, in the screen's pixels.
+    std::optional<bildschirm::Rechteck> lage() const;
     std::optional<std::string> text() const;
     // The objects this one is labelled by.
     std::vector<Objekt> beschriftetVon() const;

@@ -92,6 +92,73 @@ private slots:
         QCOMPARE(zellentext(spalte, zeile, code), text);
     }
 
+    // What a screen reader hears after a move, told from the board before and after it: nothing
+    // for a refused press; the cell, the other cells changed, the computer's moves, who dropped
+    // out and who moves next; no next player once a message box has said how the game ended.
+    void theReportOfAMove() {
+        struct Fall {
+            const char* was;
+            std::vector<std::pair<std::pair<int, int>, int>> nachher; // cells after the move
+            int zuege;                                                // moves made by it
+            int ausgeschieden;                                        // a player who dropped out
+            int spieler;                                              // who moves next
+            bool gemeldet;
+            const char* bericht;
+        };
+        const Fall faelle[] = {
+            {"refused", {}, 0, 0, 1, false, ""},
+            {"a ball",
+             {{{3, 4}, 11}},
+             1,
+             0,
+             2,
+             false,
+             "Spalte 3, Zeile 4: Spieler 1, 1 Kugel. nächster Spieler: Spieler 2"},
+            {"a cascade",
+             {{{1, 1}, 0}, {{2, 1}, 11}, {{1, 2}, 11}},
+             1,
+             0,
+             3,
+             false,
+             "Spalte 1, Zeile 1: leer. 2 weitere Felder geändert. nächster Spieler: Spieler 3"},
+            {"the computer's moves",
+             {{{1, 1}, 12}, {{5, 5}, 41}},
+             4,
+             3,
+             1,
+             false,
+             "Spalte 1, Zeile 1: Spieler 1, 2 Kugeln. Computergegner: 3 Züge. 1 weiteres Feld "
+             "geändert. Spieler 3 ausgeschieden. nächster Spieler: Spieler 1"},
+            {"a win in a box",
+             {{{1, 1}, 0}, {{2, 1}, 11}, {{1, 2}, 11}},
+             1,
+             2,
+             1,
+             true,
+             "Spalte 1, Zeile 1: leer. 2 weitere Felder geändert. Spieler 2 ausgeschieden"},
+        };
+        for (const Fall& fall : faelle) {
+            Tnmurvo w;
+            Spiel& spiel = w.spiel();
+            spiel.setzeFeld(1, 1, 11);
+            spiel.setzeFeld(1, 2, 21);
+            spiel.setzeZuege(7);
+            const Zugstand vorher = zugstand(spiel);
+            for (const auto& [zelle, code] : fall.nachher) {
+                spiel.setzeFeld(zelle.first, zelle.second, code);
+            }
+            spiel.setzeZuege(7 + fall.zuege);
+            if (fall.ausgeschieden > 0) {
+                spiel.setzeAktiv(fall.ausgeschieden, false);
+            }
+            spiel.setzeSpieler(fall.spieler);
+            const auto [spalte, zeile] =
+                fall.nachher.empty() ? std::pair{1, 1} : fall.nachher[0].first;
+            QCOMPARE(zugbericht(vorher, spiel, spalte, zeile, fall.gemeldet),
+                     QString::fromUtf8(fall.bericht));
+        }
+    }
+
     // A new size: the table follows; a cell the board no longer has is gone (once assistive
     // technology has been told of the new size), one it keeps reads the new game.
     void theTableFollowsTheBoardSize() {
