@@ -119,6 +119,15 @@ template <class Schnittstelle> std::shared_ptr<Schnittstelle> halten(Schnittstel
 
 } // namespace
 
+pid_t prozessStarten(const std::vector<std::string>& argumente,
+                     const std::vector<std::string>& umgebung) {
+    return starten(argumente, umgebung, 0);
+}
+
+std::vector<std::string> umgebungAusser(const std::vector<std::string>& namen) {
+    return umgebungOhne(namen);
+}
+
 // ---- the buses -------------------------------------------------------------------------------
 
 Barrierebus::Barrierebus(const bildschirm::XServer& server) {

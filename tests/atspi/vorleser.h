@@ -37,6 +37,13 @@ private:
     std::vector<pid_t> prozesse_;
 };
 
+// Starts a program in a process group of its own, its output thrown away; it is killed should
+// this process die first.
+pid_t prozessStarten(const std::vector<std::string>& argumente,
+                     const std::vector<std::string>& umgebung);
+// This process's environment without the settings named.
+std::vector<std::string> umgebungAusser(const std::vector<std::string>& namen);
+
 // An accessible object of the program, held while the value lives.
 class Objekt {
 public:

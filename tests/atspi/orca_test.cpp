@@ -1,0 +1,192 @@
+// The real program with the real screen reader: Orca on the program's own X server, D-Bus session
+// and AT-SPI bus, driven with its own keys through XTest as a player drives it, heard through its
+// debug log (see orca.h).
+//
+// What this relies on in Orca's desktop key layout: Tab moves the focus; in flat review keypad
+// 7/8/9 read the previous, current and next line, Insert with keypad 7 goes to the top of the
+// window, keypad 5 reads the current word, keypad / clicks it, keypad minus leaves flat review.
+// Should a later Orca change one of these, the step that uses it fails and lists what Orca said.
+#include "orca.h"
+#include "pruefstand.h"
+
+#include <QGuiApplication>
+#include <QtGlobal>
+#include <X11/keysym.h>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace folvarix::bildschirm;
+using namespace folvarix::atspi;
+
+namespace {
+
+// A key pressed and let go, Orca's modifier, Insert, held around it if asked for; returns what Orca
+// answers, a text that starts with `anfang`.
+std::optional<std::string> tasteHoeren(Programm& programm, Orca& orca, XKeySym taste,
+                                       const std::string& anfang, bool orcataste = false) {
+    programm.taste(taste, orcataste ? einfg : keiner);
+    return orca.hoeren(anfang);
+}
+
+// What a cell of the model's game must read ("Spalte 2, Zeile 1: Spieler 1, 2 Kugeln").
+std::string zellentext(const folvarix::Spiel& spiel, int spalte, int zeile) {
+    const folvarix::Zellcode code = spiel.feld(spalte, zeile);
+    const int anzahl = folvarix::kugeln(code);
+    std::string text =
+        "Spalte " + std::to_string(spalte) + ", Zeile " + std::to_string(zeile) + ": ";
+    if (anzahl == 0) {
+        return text + "leer";
+    }
+    return text + "Spieler " + std::to_string(folvarix::besitzer(code)) + ", " +
+           std::to_string(anzahl) + (anzahl == 1 ? " Kugel" : " Kugeln");
+}
+
+// Whether flat review's line holds the cells of row `zeile` of the model's game, in order.
+bool reiheGelesen(const std::string& gelesen, const folvarix::Spiel& spiel, int zeile) {
+    std::size_t ab = 0;
+    for (int spalte = 1; spalte <= spiel.groesse(); ++spalte) {
+        const std::string zelle = zellentext(spiel, spalte, zeile);
+        ab = gelesen.find(zelle, ab);
+        if (ab == std::string::npos) {
+            return false;
+        }
+        ab += zelle.size();
+    }
+    return true;
+}
+
+// Flat review from the top of the window to the line of the indicator and then to the board's
+// first row; returns what the two lines said.
+std::pair<std::string, std::string> obenLesen(Orca& orca, Programm& programm) {
+    tasteHoeren(programm, orca, XK_KP_Home, "Ende", true); // the menu bar, the window's top line
+    const auto anzeige = tasteHoeren(programm, orca, XK_KP_Prior, "nächster Spieler");
+    tasteHoeren(programm, orca, XK_KP_Prior, "Neues Spiel");
+    const auto reihe = tasteHoeren(programm, orca, XK_KP_Prior, "Spalte 1, Zeile 1:");
+    return {anzeige.value_or(""), reihe.value_or("")};
+}
+
+// From the board's first row in flat review: the first cell, then Orca's click on it, a press
+// there, which the model plays too.
+void zelleKlicken(Pruefstand& p, Orca& orca) {
+    tasteHoeren(p.programm(), orca, XK_KP_Begin, zellentext(p.modell().spiel(), 1, 1), true);
+    tasteHoeren(p.programm(), orca, XK_KP_Divide, "slash"); // Orca echoes the key
+    const Punkt mitte = zellmitte(1, 1, 15);
+    p.modell().klick(mitte.x, mitte.y, 1, keiner);
+}
+
+// Leaves flat review and reads the window anew from its top: the indicator's line and the board's
+// first row.
+std::pair<std::string, std::string> neuLesen(Pruefstand& p, Orca& orca) {
+    tasteHoeren(p.programm(), orca, XK_KP_Subtract, "Leaving flat review");
+    return obenLesen(orca, p.programm());
+}
+
+// ---- the test ----------------------------------------------------------------------------------
+
+// A player with Orca plays a short game of two: Tab through the controls (and down to two
+// players), flat review over the whole board, a move by Orca's click, the other player's by mouse,
+// and the winning cascade by Orca's click again; what happened is heard where Qt announces, and
+// read by flat review on every release.
+TEST(Orca, APlayerPlaysAShortGameByEar) {
+    if (Orca::anderesLaeuft()) {
+        GTEST_SKIP() << "another Orca of this user runs, and Orca refuses to start a second";
+    }
+    Pruefstand p{testserver()};
+    Orca orca;
+    ASSERT_TRUE(orca.bereit());
+    ASSERT_TRUE(orca.hoeren("Spielregeln")) << "Orca does not say the control with the focus";
+
+    // Tab: each control by its name, in the window's order; at the players' spin button, two
+    // steps down.
+    for (const char* name : {"Animation", "Computergegner", "Spielfeld 15", "Spieler 4",
+                             "Neues Spiel", "Spielregeln"}) {
+        p.modell().taste(Taste::tab, keiner);
+        ASSERT_TRUE(tasteHoeren(p.programm(), orca, XK_Tab, name)) << "Tab to " << name;
+        if (std::string(name) == "Spieler 4") {
+            for (const char* wert : {"3", "2"}) {
+                p.modell().taste(Taste::runter, keiner);
+                ASSERT_TRUE(tasteHoeren(p.programm(), orca, XK_Down, wert));
+            }
+        }
+    }
+
+    // Flat review reaches the indicator and every row of the board, each on its line with its
+    // cells in order.
+    auto [anzeige, reihe] = obenLesen(orca, p.programm());
+    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 1");
+    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+    for (int zeile = 2; zeile <= 15; ++zeile) {
+        const std::string anfang = "Spalte 1, Zeile " + std::to_string(zeile) + ":";
+        std::optional<std::string> gelesen;
+        // The rules' lines lie between some of the board's rows.
+        for (int schritt = 0; schritt < 3 && !gelesen; ++schritt) {
+            const auto text = tasteHoeren(p.programm(), orca, XK_KP_Prior, "");
+            ASSERT_TRUE(text);
+            if (text->find(anfang) != std::string::npos) {
+                gelesen = text;
+            }
+        }
+        ASSERT_TRUE(gelesen) << "flat review does not reach row " << zeile;
+        EXPECT_TRUE(reiheGelesen(*gelesen, p.modell().spiel(), zeile)) << *gelesen;
+    }
+
+    // Player 1 by Orca's click on the first cell: the ball shows on the screen.
+    obenLesen(orca, p.programm());
+    zelleKlicken(p, orca);
+    EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after Orca's click";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Heard without the focus moving.
+    EXPECT_TRUE(orca.hoeren("Spalte 1, Zeile 1: Spieler 1, 1 Kugel. nächster Spieler: Spieler 2"));
+#endif
+    // Read again by flat review, on every release.
+    std::tie(anzeige, reihe) = neuLesen(p, orca);
+    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 2");
+    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+
+    // Player 2 by mouse, beside it.
+    const Punkt daneben = zellmitte(2, 1, 15);
+    p.klick(daneben.x, daneben.y);
+    EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after the mouse's click";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    EXPECT_TRUE(orca.hoeren("Spalte 2, Zeile 1: Spieler 2, 1 Kugel. nächster Spieler: Spieler 1"));
+#endif
+    std::tie(anzeige, reihe) = neuLesen(p, orca);
+    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 1");
+    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+
+    // Player 1's second ball fills the corner: it spreads to both neighbours and takes player 2's
+    // only cell, and player 1 wins. Orca reads the message box on every release.
+    zelleKlicken(p, orca);
+    ASSERT_EQ(p.modell().meldungen().size(), 1u);
+    EXPECT_TRUE(orca.hoeren(p.modell().meldungen().front()));
+    EXPECT_EQ(zusammen(p.meldungenBeantworten(1)), "");
+    EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after the cascade";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The box said who won; the announcement says what the move did.
+    EXPECT_TRUE(orca.hoeren("Spalte 1, Zeile 1: leer. 2 weitere Felder geändert"));
+#endif
+    // The box took the focus, which ended flat review. Once Orca has said where the focus went
+    // back to, flat review starts anew on the board as it is now.
+    EXPECT_TRUE(orca.hoeren("Spielregeln"));
+    std::tie(anzeige, reihe) = obenLesen(orca, p.programm());
+    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 1"); // a winner keeps the turn
+    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    XServer x;
+    testserverSetzen(x);
+    qputenv("DISPLAY", x.display().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvarix-kein-bus");
+    QGuiApplication anwendung(argc, argv);
+    Barrierebus bus(x);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
