@@ -1,6 +1,6 @@
 #include "orca.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -60,7 +60,7 @@ std::string geraetename(int geraet) {
 
 } // namespace
 
-bool Orca::anderesLaeuft() {
+pid_t Orca::anderesLaeuft() {
     std::error_code egal;
     for (const auto& eintrag : fs::directory_iterator("/proc", egal)) {
         std::string name;
@@ -204,17 +204,44 @@ std::optional<std::string> Orca::hoeren(const std::string& anfang, Dauer geduld)
     });
     if (!gehoert) {
         ADD_FAILURE() << "Orca did not say \"" << anfang
-                      << "…\" within the time; its last words:" <<
-            [&] {
-                std::string liste;
-                const std::size_t ab = gesprochen_.size() > 12 ? gesprochen_.size() - 12 : 0;
-                for (std::size_t i = ab; i < gesprochen_.size(); ++i) {
-                    liste += "\n  '" + gesprochen_[i] + "'";
-                }
-                return liste;
-            }();
+                      << "…\" within the time; its last words:" << letzteWorte();
     }
     return gehoert;
+}
+
+bool Orca::alleHoeren(const std::vector<std::string>& anfaenge, Dauer geduld) {
+    std::unique_lock<std::mutex> sperre(mutex_);
+    std::vector<std::size_t> wo(anfaenge.size(), 0);
+    const auto gefunden = [&] {
+        for (std::size_t i = 0; i < anfaenge.size(); ++i) {
+            for (std::size_t k = gehoert_; wo[i] == 0 && k < gesprochen_.size(); ++k) {
+                if (gesprochen_[k].starts_with(anfaenge[i])) {
+                    wo[i] = k + 1;
+                }
+            }
+        }
+        return std::ranges::find(wo, std::size_t{0}) == wo.end();
+    };
+    if (!neu_.wait_for(sperre, geduld, gefunden)) {
+        std::string fehlt;
+        for (std::size_t i = 0; i < anfaenge.size(); ++i) {
+            fehlt += wo[i] == 0 ? " \"" + anfaenge[i] + "…\"" : "";
+        }
+        ADD_FAILURE() << "Orca did not say" << fehlt
+                      << " within the time; its last words:" << letzteWorte();
+        return false;
+    }
+    gehoert_ = std::ranges::max(wo);
+    return true;
+}
+
+std::string Orca::letzteWorte() const {
+    std::string liste;
+    const std::size_t ab = gesprochen_.size() > 12 ? gesprochen_.size() - 12 : 0;
+    for (std::size_t i = ab; i < gesprochen_.size(); ++i) {
+        liste += "\n  '" + gesprochen_[i] + "'";
+    }
+    return liste;
 }
 
 } // namespace folvarix::atspi

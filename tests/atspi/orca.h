@@ -33,8 +33,9 @@ public:
     Orca(const Orca&) = delete;
     Orca& operator=(const Orca&) = delete;
 
-    // Another Orca of this user runs (a player's own, say); Orca will not start a second one.
-    static bool anderesLaeuft();
+    // The process of another Orca of this user (a player's own, say), or 0; Orca will not start a
+    // second one.
+    static pid_t anderesLaeuft();
 
     // Waits for Orca's first spoken text: the sign that it runs and that its log is as this
     // harness reads it. False, with a failure saying which of the two does not hold, otherwise.
@@ -45,12 +46,18 @@ public:
     std::optional<std::string> hoeren(const std::string& anfang,
                                       Dauer geduld = bildschirm::langeGeduld);
 
+    // The same for texts that may come in any order (an announcement, and the focus moving);
+    // false when one of them did not come.
+    bool alleHoeren(const std::vector<std::string>& anfaenge,
+                    Dauer geduld = bildschirm::langeGeduld);
+
     // Where Orca's whole debug log is kept; the folder stays when the test has failed.
     const std::string& logPfad() const { return log_; }
 
 private:
     void lesen();
     void zeileNehmen(const std::string& zeile);
+    std::string letzteWorte() const; // with mutex_ held
 
     std::string verzeichnis_;
     std::string log_;

@@ -58,30 +58,63 @@ bool reiheGelesen(const std::string& gelesen, const folvarix::Spiel& spiel, int 
     return true;
 }
 
-// Flat review from the top of the window to the line of the indicator and then to the board's
-// first row; returns what the two lines said.
-std::pair<std::string, std::string> obenLesen(Orca& orca, Programm& programm) {
-    tasteHoeren(programm, orca, XK_KP_Home, "Ende", true); // the menu bar, the window's top line
-    const auto anzeige = tasteHoeren(programm, orca, XK_KP_Prior, "nächster Spieler");
-    tasteHoeren(programm, orca, XK_KP_Prior, "Neues Spiel");
-    const auto reihe = tasteHoeren(programm, orca, XK_KP_Prior, "Spalte 1, Zeile 1:");
-    return {anzeige.value_or(""), reihe.value_or("")};
+// Flat review's lines at the top of the window, read from there: the menu bar, the indicator, the
+// "Neues Spiel" button, and the board's first row. Nothing when Orca does not read them as lines.
+struct Oben {
+    std::string anzeige;
+    std::string reihe;
+};
+std::optional<Oben> obenLesen(Orca& orca, Programm& programm) {
+    if (!tasteHoeren(programm, orca, XK_KP_Home, "Ende", true)) { // the menu bar
+        return {};
+    }
+    const auto anzeige = tasteHoeren(programm, orca, XK_KP_Prior, "");
+    const auto knopf = tasteHoeren(programm, orca, XK_KP_Prior, "");
+    const auto reihe = tasteHoeren(programm, orca, XK_KP_Prior, "");
+    if (!anzeige || !knopf || !reihe) {
+        return {};
+    }
+    EXPECT_EQ(*knopf, "Neues Spiel");
+    return Oben{*anzeige, *reihe};
 }
 
 // From the board's first row in flat review: the first cell, then Orca's click on it, a press
 // there, which the model plays too.
-void zelleKlicken(Pruefstand& p, Orca& orca) {
-    tasteHoeren(p.programm(), orca, XK_KP_Begin, zellentext(p.modell().spiel(), 1, 1), true);
-    tasteHoeren(p.programm(), orca, XK_KP_Divide, "slash"); // Orca echoes the key
+bool zelleKlicken(Pruefstand& p, Orca& orca) {
+    if (!tasteHoeren(p.programm(), orca, XK_KP_Begin, zellentext(p.modell().spiel(), 1, 1), true) ||
+        !tasteHoeren(p.programm(), orca, XK_KP_Divide, "slash")) { // Orca echoes the key
+        return false;
+    }
     const Punkt mitte = zellmitte(1, 1, 15);
     p.modell().klick(mitte.x, mitte.y, 1, keiner);
+    return true;
 }
 
-// Leaves flat review and reads the window anew from its top: the indicator's line and the board's
-// first row.
-std::pair<std::string, std::string> neuLesen(Pruefstand& p, Orca& orca) {
-    tasteHoeren(p.programm(), orca, XK_KP_Subtract, "Leaving flat review");
+// Leaves flat review, so that it reads the window anew, and reads its top.
+std::optional<Oben> neuLesen(Pruefstand& p, Orca& orca) {
+    if (!tasteHoeren(p.programm(), orca, XK_KP_Subtract, "Leaving flat review")) {
+        return {};
+    }
     return obenLesen(orca, p.programm());
+}
+
+// Whether the top of the window, as flat review read it, shows the model's game: who moves next
+// and the first row.
+::testing::AssertionResult obenWieImModell(const std::optional<Oben>& oben, const Modell& modell) {
+    if (!oben) {
+        return ::testing::AssertionFailure() << "flat review did not read the window's top";
+    }
+    const std::string anzeige =
+        "nächster Spieler: Spieler " + std::to_string(modell.spiel().spieler());
+    if (oben->anzeige != anzeige) {
+        return ::testing::AssertionFailure() << "the indicator's line reads \"" << oben->anzeige
+                                             << "\", not \"" << anzeige << "\"";
+    }
+    if (!reiheGelesen(oben->reihe, modell.spiel(), 1)) {
+        return ::testing::AssertionFailure()
+               << "the board's first row reads \"" << oben->reihe << "\"";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // ---- the test ----------------------------------------------------------------------------------
@@ -91,8 +124,9 @@ std::pair<std::string, std::string> neuLesen(Pruefstand& p, Orca& orca) {
 // and the winning cascade by Orca's click again; what happened is heard where Qt announces, and
 // read by flat review on every release.
 TEST(Orca, APlayerPlaysAShortGameByEar) {
-    if (Orca::anderesLaeuft()) {
-        GTEST_SKIP() << "another Orca of this user runs, and Orca refuses to start a second";
+    if (const pid_t andere = Orca::anderesLaeuft()) {
+        GTEST_SKIP() << "another Orca of this user runs (process " << andere
+                     << "), and Orca refuses to start a second";
     }
     Pruefstand p{testserver()};
     Orca orca;
@@ -115,9 +149,7 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
 
     // Flat review reaches the indicator and every row of the board, each on its line with its
     // cells in order.
-    auto [anzeige, reihe] = obenLesen(orca, p.programm());
-    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 1");
-    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+    ASSERT_TRUE(obenWieImModell(obenLesen(orca, p.programm()), p.modell()));
     for (int zeile = 2; zeile <= 15; ++zeile) {
         const std::string anfang = "Spalte 1, Zeile " + std::to_string(zeile) + ":";
         std::optional<std::string> gelesen;
@@ -134,17 +166,15 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
     }
 
     // Player 1 by Orca's click on the first cell: the ball shows on the screen.
-    obenLesen(orca, p.programm());
-    zelleKlicken(p, orca);
+    ASSERT_TRUE(obenLesen(orca, p.programm()));
+    ASSERT_TRUE(zelleKlicken(p, orca));
     EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after Orca's click";
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // Heard without the focus moving.
     EXPECT_TRUE(orca.hoeren("Spalte 1, Zeile 1: Spieler 1, 1 Kugel. nächster Spieler: Spieler 2"));
 #endif
     // Read again by flat review, on every release.
-    std::tie(anzeige, reihe) = neuLesen(p, orca);
-    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 2");
-    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+    ASSERT_TRUE(obenWieImModell(neuLesen(p, orca), p.modell()));
 
     // Player 2 by mouse, beside it.
     const Punkt daneben = zellmitte(2, 1, 15);
@@ -153,27 +183,24 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     EXPECT_TRUE(orca.hoeren("Spalte 2, Zeile 1: Spieler 2, 1 Kugel. nächster Spieler: Spieler 1"));
 #endif
-    std::tie(anzeige, reihe) = neuLesen(p, orca);
-    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 1");
-    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+    ASSERT_TRUE(obenWieImModell(neuLesen(p, orca), p.modell()));
 
     // Player 1's second ball fills the corner: it spreads to both neighbours and takes player 2's
     // only cell, and player 1 wins. Orca reads the message box on every release.
-    zelleKlicken(p, orca);
+    ASSERT_TRUE(zelleKlicken(p, orca));
     ASSERT_EQ(p.modell().meldungen().size(), 1u);
     EXPECT_TRUE(orca.hoeren(p.modell().meldungen().front()));
     EXPECT_EQ(zusammen(p.meldungenBeantworten(1)), "");
     EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after the cascade";
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The box said who won; the announcement says what the move did.
-    EXPECT_TRUE(orca.hoeren("Spalte 1, Zeile 1: leer. 2 weitere Felder geändert"));
-#endif
     // The box took the focus, which ended flat review. Once Orca has said where the focus went
-    // back to, flat review starts anew on the board as it is now.
-    EXPECT_TRUE(orca.hoeren("Spielregeln"));
-    std::tie(anzeige, reihe) = obenLesen(orca, p.programm());
-    EXPECT_EQ(anzeige, "nächster Spieler: Spieler 1"); // a winner keeps the turn
-    EXPECT_TRUE(reiheGelesen(reihe, p.modell().spiel(), 1)) << reihe;
+    // back to, flat review starts anew on the board as it is now. Where Qt announces, the
+    // announcement says what the move did (the box said who won), before or after the focus.
+    std::vector<std::string> danach{"Spielregeln"};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    danach.push_back("Spalte 1, Zeile 1: leer. 2 weitere Felder geändert");
+#endif
+    EXPECT_TRUE(orca.alleHoeren(danach));
+    EXPECT_TRUE(obenWieImModell(obenLesen(orca, p.programm()), p.modell())); // the winner moves
 }
 
 } // namespace
