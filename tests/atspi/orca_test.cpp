@@ -78,13 +78,14 @@ std::optional<Oben> obenLesen(Orca& orca, Programm& programm) {
     return Oben{*anzeige, *reihe};
 }
 
-// From the board's first row in flat review: the first cell, then Orca's click on it, a press
-// there, which the model plays too.
+// From the board's first row in flat review: the first cell, heard, then Orca's click on it, a
+// press there, which the model plays too.
 bool zelleKlicken(Pruefstand& p, Orca& orca) {
-    if (!tasteHoeren(p.programm(), orca, XK_KP_Begin, zellentext(p.modell().spiel(), 1, 1), true) ||
-        !tasteHoeren(p.programm(), orca, XK_KP_Divide, "slash")) { // Orca echoes the key
+    if (!tasteHoeren(p.programm(), orca, XK_KP_Begin, zellentext(p.modell().spiel(), 1, 1), true)) {
         return false;
     }
+    // Orca says nothing of the click itself (43 echoes the key, 48 does not); the screen shows it.
+    p.programm().taste(XK_KP_Divide);
     const Punkt mitte = zellmitte(1, 1, 15);
     p.modell().klick(mitte.x, mitte.y, 1, keiner);
     return true;
@@ -128,22 +129,28 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
         GTEST_SKIP() << "another Orca of this user runs (process " << andere
                      << "), and Orca refuses to start a second";
     }
-    Pruefstand p{testserver()};
+    // Orca first, as a player has it from the start of the session. (With Qt 6.8 and Orca 48, a
+    // program started before Orca sends Orca none of its events.)
     Orca orca;
     ASSERT_TRUE(orca.bereit());
+    Pruefstand p{testserver()};
     ASSERT_TRUE(orca.hoeren("Spielregeln")) << "Orca does not say the control with the focus";
 
-    // Tab: each control by its name, in the window's order; at the players' spin button, two
-    // steps down.
-    for (const char* name : {"Animation", "Computergegner", "Spielfeld 15", "Spieler 4",
-                             "Neues Spiel", "Spielregeln"}) {
+    // Tab: each control by its name (a spin button with its value, which Orca 43 says before the
+    // role and 48 after it), in the window's order; at the players' spin button, two steps down.
+    const std::pair<std::string, std::string> kette[] = {
+        {"Animation", ""}, {"Computergegner", ""}, {"Spielfeld", "15"},
+        {"Spieler", "4"},  {"Neues Spiel", ""},    {"Spielregeln", ""}};
+    for (const auto& [name, wert] : kette) {
         p.modell().taste(Taste::tab, keiner);
-        ASSERT_TRUE(tasteHoeren(p.programm(), orca, XK_Tab, name)) << "Tab to " << name;
-        if (std::string(name) == "Spieler 4") {
-            for (const char* wert : {"3", "2"}) {
-                p.modell().taste(Taste::runter, keiner);
-                ASSERT_TRUE(tasteHoeren(p.programm(), orca, XK_Down, wert));
-            }
+        const auto gehoert = tasteHoeren(p.programm(), orca, XK_Tab, name + " ");
+        ASSERT_TRUE(gehoert) << "Tab to " << name;
+        EXPECT_NE(gehoert->find(wert), std::string::npos) << *gehoert;
+        if (name == "Spieler") {
+            // What Orca says of the new value is not relied on: Orca 48 says the one before.
+            p.taste(Taste::runter);
+            p.taste(Taste::runter);
+            ASSERT_EQ(zusammen(p.abwarten(alles)), "") << "two players";
         }
     }
 
