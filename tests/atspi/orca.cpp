@@ -192,19 +192,25 @@ bool Orca::bereit() {
 }
 
 std::optional<std::string> Orca::hoeren(const std::string& anfang, Dauer geduld) {
+    return hoeren([&](const std::string& text) { return text.starts_with(anfang); },
+                  "\"" + anfang + "…\"", geduld);
+}
+
+std::optional<std::string> Orca::hoeren(const std::function<bool(const std::string&)>& passt,
+                                        const std::string& was, Dauer geduld) {
     std::unique_lock<std::mutex> sperre(mutex_);
     std::optional<std::string> gehoert;
     neu_.wait_for(sperre, geduld, [&] {
         for (; gehoert_ < gesprochen_.size() && !gehoert; ++gehoert_) {
-            if (gesprochen_[gehoert_].starts_with(anfang)) {
+            if (passt(gesprochen_[gehoert_])) {
                 gehoert = gesprochen_[gehoert_];
             }
         }
         return gehoert.has_value();
     });
     if (!gehoert) {
-        ADD_FAILURE() << "Orca did not say \"" << anfang
-                      << "…\" within the time; its last words:" << letzteWorte();
+        ADD_FAILURE() << "Orca did not say " << was
+                      << " within the time; its last words:" << letzteWorte();
     }
     return gehoert;
 }

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ public:
     // Waits until Orca speaks, after what the last call heard, a text that starts with `anfang`,
     // and returns it; nothing, with a failure listing what Orca did say, when the time is up.
     std::optional<std::string> hoeren(const std::string& anfang,
+                                      Dauer geduld = bildschirm::langeGeduld);
+    // The same for a text that `passt` accepts; `was` describes it for the failure.
+    std::optional<std::string> hoeren(const std::function<bool(const std::string&)>& passt,
+                                      const std::string& was,
                                       Dauer geduld = bildschirm::langeGeduld);
 
     // The same for texts that may come in any order (an announcement, and the focus moving);

@@ -59,22 +59,35 @@ bool reiheGelesen(const std::string& gelesen, const folvarix::Spiel& spiel, int 
 }
 
 // Flat review's lines at the top of the window, read from there: the menu bar, the indicator, the
-// "Neues Spiel" button, and the board's first row. Nothing when Orca does not read them as lines.
+// "Neues Spiel" button, and the board's first row. Each line is waited for by what it must say, so
+// that an utterance of Orca's own in between (a progress bar's new value, say) changes nothing.
+// Nothing when Orca does not read them so.
 struct Oben {
     std::string anzeige;
     std::string reihe;
 };
 std::optional<Oben> obenLesen(Orca& orca, Programm& programm) {
-    if (!tasteHoeren(programm, orca, XK_KP_Home, "Ende", true)) { // the menu bar
+    programm.taste(XK_KP_Home, einfg);
+    if (!orca.hoeren("Ende")) { // the menu bar
         return {};
     }
-    const auto anzeige = tasteHoeren(programm, orca, XK_KP_Prior, "");
-    const auto knopf = tasteHoeren(programm, orca, XK_KP_Prior, "");
-    const auto reihe = tasteHoeren(programm, orca, XK_KP_Prior, "");
-    if (!anzeige || !knopf || !reihe) {
+    programm.taste(XK_KP_Prior);
+    const auto anzeige = orca.hoeren("nächster Spieler");
+    programm.taste(XK_KP_Prior);
+    if (!anzeige || !orca.hoeren("Neues Spiel")) {
         return {};
     }
-    EXPECT_EQ(*knopf, "Neues Spiel");
+    // A row's line holds its cells; an announcement names one cell only.
+    programm.taste(XK_KP_Prior);
+    const auto reihe = orca.hoeren(
+        [](const std::string& text) {
+            return text.starts_with("Spalte 1, Zeile 1:") &&
+                   text.find("Spalte 2, Zeile 1:") != std::string::npos;
+        },
+        "the board's first row");
+    if (!reihe) {
+        return {};
+    }
     return Oben{*anzeige, *reihe};
 }
 
@@ -160,8 +173,9 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
     for (int zeile = 2; zeile <= 15; ++zeile) {
         const std::string anfang = "Spalte 1, Zeile " + std::to_string(zeile) + ":";
         std::optional<std::string> gelesen;
-        // The rules' lines lie between some of the board's rows.
-        for (int schritt = 0; schritt < 3 && !gelesen; ++schritt) {
+        // The rules' lines lie between some of the board's rows (two at most), and Orca may say
+        // something of its own in between.
+        for (int schritt = 0; schritt < 6 && !gelesen; ++schritt) {
             const auto text = tasteHoeren(p.programm(), orca, XK_KP_Prior, "");
             ASSERT_TRUE(text);
             if (text->find(anfang) != std::string::npos) {
