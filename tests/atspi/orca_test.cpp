@@ -9,14 +9,9 @@
 #include "orca.h"
 #include "pruefstand.h"
 
-#include <QGuiApplication>
 #include <QtGlobal>
 #include <X11/keysym.h>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 using namespace folvarix::bildschirm;
 using namespace folvarix::atspi;
@@ -227,14 +222,5 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
 } // namespace
 
 int main(int argc, char** argv) {
-    XServer x;
-    testserverSetzen(x);
-    qputenv("DISPLAY", x.display().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvarix-kein-bus");
-    QGuiApplication anwendung(argc, argv);
-    Barrierebus bus(x);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsAusfuehren(argc, argv);
 }
