@@ -5,7 +5,6 @@
 #include "pruefstand.h"
 #include "vorleser.h"
 
-#include <QGuiApplication>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -464,16 +463,5 @@ TEST(Meldung, TheBoxsTextIsInTheTreeAndClosingItWorksAsBefore) {
 } // namespace
 
 int main(int argc, char** argv) {
-    XServer x;
-    testserverSetzen(x);
-    // Rendered for the same server as the program's texts, so with the same font settings; this
-    // process's own Qt stays off the buses, which do not exist yet.
-    qputenv("DISPLAY", x.display().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvarix-kein-bus");
-    QGuiApplication anwendung(argc, argv);
-    Barrierebus bus(x);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsAusfuehren(argc, argv);
 }

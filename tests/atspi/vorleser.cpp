@@ -1,6 +1,9 @@
 // The D-Bus session, the AT-SPI bus, and the program's tree read through libatspi.
 #include "vorleser.h"
 
+#include "pruefstand.h"
+
+#include <QGuiApplication>
 #include <algorithm>
 #include <atspi/atspi.h>
 #include <cerrno>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -118,6 +122,15 @@ template <class Schnittstelle> std::shared_ptr<Schnittstelle> halten(Schnittstel
 }
 
 } // namespace
+
+pid_t prozessStarten(const std::vector<std::string>& argumente,
+                     const std::vector<std::string>& umgebung) {
+    return starten(argumente, umgebung, 0);
+}
+
+std::vector<std::string> umgebungAusser(const std::vector<std::string>& namen) {
+    return umgebungOhne(namen);
+}
 
 // ---- the buses -------------------------------------------------------------------------------
 
@@ -518,6 +531,23 @@ std::optional<Objekt> suchen(const Objekt& wurzel, AtspiRole rolle, const std::s
         }
     }
     return std::nullopt;
+}
+
+// ---- the test programs ----------------------------------------------------------------------
+
+int testsAusfuehren(int argc, char** argv) {
+    bildschirm::XServer x;
+    bildschirm::testserverSetzen(x);
+    // Rendered for the same server as the program's texts, so with the same font settings; this
+    // process's own Qt stays off the buses, which do not exist yet.
+    qputenv("DISPLAY", x.display().c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folvarix-kein-bus");
+    QGuiApplication anwendung(argc, argv);
+    Barrierebus bus(x);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
 
 } // namespace folvarix::atspi

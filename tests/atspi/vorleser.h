@@ -37,6 +37,17 @@ private:
     std::vector<pid_t> prozesse_;
 };
 
+// The main of a test program here: an X server for all its tests, then the buses on it; runs the
+// tests.
+int testsAusfuehren(int argc, char** argv);
+
+// Starts a program in a process group of its own, its output thrown away; it is killed should
+// this process die first.
+pid_t prozessStarten(const std::vector<std::string>& argumente,
+                     const std::vector<std::string>& umgebung);
+// This process's environment without the settings named.
+std::vector<std::string> umgebungAusser(const std::vector<std::string>& namen);
+
 // An accessible object of the program, held while the value lives.
 class Objekt {
 public:

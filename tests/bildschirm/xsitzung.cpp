@@ -308,7 +308,7 @@ void Programm::taste(XKeySym taste, unsigned welche) {
 
 void Programm::modifikatoren(unsigned welche, bool druecken) {
     const std::pair<unsigned, KeySym> tasten[] = {
-        {shift, XK_Shift_L}, {strg, XK_Control_L}, {alt, XK_Alt_L}};
+        {shift, XK_Shift_L}, {strg, XK_Control_L}, {alt, XK_Alt_L}, {einfg, XK_Insert}};
     for (const auto& [bit, sym] : tasten) {
         if ((welche & bit) != 0) {
             tastenereignis(sym, druecken);

@@ -44,7 +44,8 @@ struct Bild {
 };
 
 // Modifier keys held during a key press or a click.
-enum Modifikator : unsigned { keiner = 0, shift = 1, strg = 2, alt = 4 };
+// einfg: Insert, which the screen reader Orca takes for its modifier.
+enum Modifikator : unsigned { keiner = 0, shift = 1, strg = 2, alt = 4, einfg = 8 };
 
 // Xvfb on a display number of its own, for as long as the object lives.
 class XServer {
