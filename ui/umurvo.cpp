@@ -6,6 +6,7 @@
 #include "spinedit.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -36,8 +37,17 @@ namespace {
 
 const QColor hellgrau(240, 240, 240);
 
-// Accessibility announcements came with Qt 6.8; before it there is nothing to announce with.
-constexpr bool ansagenMoeglich = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Accessibility announcements came with Qt 6.8. Before it, the report of a move goes out as a
+// notification that shows, which Orca speaks wherever the focus is: the widget `hinweis`, never
+// drawn, with a notification's role.
+QAccessibleInterface* hinweisfabrik(const QString& klasse, QObject* objekt) {
+    if (klasse != QLatin1String("QWidget") || objekt->objectName() != QLatin1String("hinweis")) {
+        return nullptr;
+    }
+    return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Notification);
+}
+#endif
 
 // Verdana and MS Sans Serif are Windows faces; elsewhere the nearest sans-serif face stands in.
 // The layout was made at 96 dpi and is used in pixels whatever the screen's dpi, so a size in
@@ -313,6 +323,13 @@ void Tnmurvo::brettBauen() {
     anzeige->setGeometry(42, 6, 136, 19);
     anzeige->setAttribute(Qt::WA_TransparentForMouseEvents);
     anzeigeNennen();
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::installFactory(hinweisfabrik);
+    hinweis = new QWidget(P7);
+    hinweis->setObjectName(QStringLiteral("hinweis"));
+    hinweis->setAccessibleName(naechsterSpieler(1));
+    hinweis->hide();
+#endif
 }
 
 // The controls carry their form names as object names, for tests and tools that look them up.
@@ -394,7 +411,7 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
     // moves after it included; nobody listening, nothing is kept for it.
     std::optional<Zugstand> vorher;
     const int meldungenVorher = meldungen_;
-    if (ansagenMoeglich && QAccessible::isActive()) {
+    if (QAccessible::isActive()) {
         vorher = zugstand(*spiel_);
     }
     zugLaeuft_ = true;
@@ -423,6 +440,10 @@ void Tnmurvo::ansagen(const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent ansage(PB1, text);
     QAccessible::updateAccessibility(&ansage);
+#else
+    hinweis->setAccessibleName(text);
+    QAccessibleEvent gezeigt(hinweis, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&gezeigt);
 #endif
 }
 

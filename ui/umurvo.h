@@ -97,7 +97,8 @@ public:
     SpinEdit* r4 = nullptr;
     SpinEdit* r5 = nullptr;
     QMenuBar* MM1 = nullptr;
-    QLabel* anzeige = nullptr; // the indicator "nächster Spieler" for assistive technology
+    QLabel* anzeige = nullptr;  // the indicator "nächster Spieler" for assistive technology
+    QWidget* hinweis = nullptr; // before Qt 6.8: the report of a move, as a notification
     QAction* M11 = nullptr;
 
     // Handlers.

@@ -215,13 +215,13 @@ std::optional<std::string> Orca::hoeren(const std::function<bool(const std::stri
     return gehoert;
 }
 
-bool Orca::alleHoeren(const std::vector<std::string>& anfaenge, Dauer geduld) {
+bool Orca::alleHoeren(const std::vector<std::string>& teile, Dauer geduld) {
     std::unique_lock<std::mutex> sperre(mutex_);
-    std::vector<std::size_t> wo(anfaenge.size(), 0);
+    std::vector<std::size_t> wo(teile.size(), 0);
     const auto gefunden = [&] {
-        for (std::size_t i = 0; i < anfaenge.size(); ++i) {
+        for (std::size_t i = 0; i < teile.size(); ++i) {
             for (std::size_t k = gehoert_; wo[i] == 0 && k < gesprochen_.size(); ++k) {
-                if (gesprochen_[k].starts_with(anfaenge[i])) {
+                if (gesprochen_[k].find(teile[i]) != std::string::npos) {
                     wo[i] = k + 1;
                 }
             }
@@ -230,8 +230,8 @@ bool Orca::alleHoeren(const std::vector<std::string>& anfaenge, Dauer geduld) {
     };
     if (!neu_.wait_for(sperre, geduld, gefunden)) {
         std::string fehlt;
-        for (std::size_t i = 0; i < anfaenge.size(); ++i) {
-            fehlt += wo[i] == 0 ? " \"" + anfaenge[i] + "…\"" : "";
+        for (std::size_t i = 0; i < teile.size(); ++i) {
+            fehlt += wo[i] == 0 ? " \"" + teile[i] + "\"" : "";
         }
         ADD_FAILURE() << "Orca did not say" << fehlt
                       << " within the time; its last words:" << letzteWorte();

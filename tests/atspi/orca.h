@@ -51,10 +51,9 @@ public:
                                       const std::string& was,
                                       Dauer geduld = bildschirm::langeGeduld);
 
-    // The same for texts that may come in any order (an announcement, and the focus moving);
-    // false when one of them did not come.
-    bool alleHoeren(const std::vector<std::string>& anfaenge,
-                    Dauer geduld = bildschirm::langeGeduld);
+    // Waits for texts that may come in any order (a report, and the focus moving), each said in a
+    // text of its own or within one; false when one of them did not come.
+    bool alleHoeren(const std::vector<std::string>& teile, Dauer geduld = bildschirm::langeGeduld);
 
     // Where Orca's whole debug log is kept; the folder stays when the test has failed.
     const std::string& logPfad() const { return log_; }

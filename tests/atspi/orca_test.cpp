@@ -126,6 +126,14 @@ std::optional<Oben> neuLesen(Pruefstand& p, Orca& orca) {
     return ::testing::AssertionSuccess();
 }
 
+// Waits for the report of a move. Qt 6.8 announces it, and Orca 48 says the text; Qt 6.4 shows it
+// as a notification, and Orca 43 says the role first ("notification Spalte 1, …").
+std::optional<std::string> berichtHoeren(Orca& orca, const std::string& text) {
+    return orca.hoeren(
+        [&](const std::string& gesagt) { return gesagt.find(text) != std::string::npos; },
+        "the report \"" + text + "\"");
+}
+
 // ---- the test ----------------------------------------------------------------------------------
 
 // A player with Orca plays a short game of two: Tab through the controls (and down to two
@@ -185,10 +193,9 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
     ASSERT_TRUE(obenLesen(orca, p.programm()));
     ASSERT_TRUE(zelleKlicken(p, orca));
     EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after Orca's click";
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // Heard without the focus moving.
-    EXPECT_TRUE(orca.hoeren("Spalte 1, Zeile 1: Spieler 1, 1 Kugel. nächster Spieler: Spieler 2"));
-#endif
+    EXPECT_TRUE(
+        berichtHoeren(orca, "Spalte 1, Zeile 1: Spieler 1, 1 Kugel. nächster Spieler: Spieler 2"));
     // Read again by flat review, on every release.
     ASSERT_TRUE(obenWieImModell(neuLesen(p, orca), p.modell()));
 
@@ -196,9 +203,8 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
     const Punkt daneben = zellmitte(2, 1, 15);
     p.klick(daneben.x, daneben.y);
     EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after the mouse's click";
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    EXPECT_TRUE(orca.hoeren("Spalte 2, Zeile 1: Spieler 2, 1 Kugel. nächster Spieler: Spieler 1"));
-#endif
+    EXPECT_TRUE(
+        berichtHoeren(orca, "Spalte 2, Zeile 1: Spieler 2, 1 Kugel. nächster Spieler: Spieler 1"));
     ASSERT_TRUE(obenWieImModell(neuLesen(p, orca), p.modell()));
 
     // Player 1's second ball fills the corner: it spreads to both neighbours and takes player 2's
@@ -209,13 +215,10 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
     EXPECT_EQ(zusammen(p.meldungenBeantworten(1)), "");
     EXPECT_EQ(zusammen(p.abwarten(brett)), "") << "the screen, after the cascade";
     // The box took the focus, which ended flat review. Once Orca has said where the focus went
-    // back to, flat review starts anew on the board as it is now. Where Qt announces, the
-    // announcement says what the move did (the box said who won), before or after the focus.
-    std::vector<std::string> danach{"Spielregeln"};
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    danach.push_back("Spalte 1, Zeile 1: leer. 2 weitere Felder geändert");
-#endif
-    EXPECT_TRUE(orca.alleHoeren(danach));
+    // back to, flat review starts anew on the board as it is now. The report says what the move
+    // did (the box said who won), before or after the focus.
+    EXPECT_TRUE(
+        orca.alleHoeren({"Spielregeln", "Spalte 1, Zeile 1: leer. 2 weitere Felder geändert"}));
     EXPECT_TRUE(obenWieImModell(obenLesen(orca, p.programm()), p.modell())); // the winner moves
 }
 
