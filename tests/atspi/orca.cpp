@@ -84,7 +84,6 @@ Orca::Orca() {
     }
     log_ = verzeichnis_ + "/orca.log";
     std::tie(terminal_, geraet_) = terminalOeffnen();
-    leser_ = std::thread([this] { lesen(); });
 
     std::vector<std::string> umgebung =
         umgebungAusser({"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
@@ -109,12 +108,16 @@ Orca::Orca() {
                         sockel, "-C", sprache, "-L", sprache, "-P", sprache + "/pid"},
                        umgebung);
     if (!warteBis([&] { return fs::exists(sockel); }, langeGeduld, 10ms)) {
+        beenden(sprachausgabe_);
         throw std::runtime_error("speech-dispatcher made no socket at " + sockel);
     }
     umgebung.push_back("SPEECHD_ADDRESS=unix_socket:" + sockel);
     orca_ = prozessStarten(
         {FOLVARIX_ORCA, "-u", verzeichnis_ + "/orca", "--debug-file", geraetename(geraet_)},
         umgebung);
+    // Last, so that an error above leaves no thread behind; what Orca writes meanwhile waits in
+    // the terminal.
+    leser_ = std::thread([this] { lesen(); });
 }
 
 Orca::~Orca() {
