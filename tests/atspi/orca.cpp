@@ -86,8 +86,8 @@ Orca::Orca() {
     std::tie(terminal_, geraet_) = terminalOeffnen();
 
     std::vector<std::string> umgebung =
-        umgebungAusser({"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                        "XDG_RUNTIME_DIR", "LANG", "LANGUAGE", "LC_ALL", "SPEECHD_ADDRESS"});
+        umgebungOhne({"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                      "XDG_RUNTIME_DIR", "LANG", "LANGUAGE", "LC_ALL", "SPEECHD_ADDRESS"});
     umgebung.push_back("HOME=" + verzeichnis_ + "/home");
     umgebung.push_back("XDG_CONFIG_HOME=" + verzeichnis_ + "/config");
     umgebung.push_back("XDG_DATA_HOME=" + verzeichnis_ + "/data");
@@ -103,18 +103,17 @@ Orca::Orca() {
            "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
            "DefaultModule espeak-ng\n";
     const std::string sockel = sprache + "/speechd.sock";
-    sprachausgabe_ =
-        prozessStarten({FOLVARIX_SPEECH_DISPATCHER, "-s", "-t", "0", "-c", "unix_socket", "-S",
-                        sockel, "-C", sprache, "-L", sprache, "-P", sprache + "/pid"},
-                       umgebung);
+    sprachausgabe_ = starten({FOLVARIX_SPEECH_DISPATCHER, "-s", "-t", "0", "-c", "unix_socket",
+                              "-S", sockel, "-C", sprache, "-L", sprache, "-P", sprache + "/pid"},
+                             umgebung);
     if (!warteBis([&] { return fs::exists(sockel); }, langeGeduld, 10ms)) {
         beenden(sprachausgabe_);
         throw std::runtime_error("speech-dispatcher made no socket at " + sockel);
     }
     umgebung.push_back("SPEECHD_ADDRESS=unix_socket:" + sockel);
-    orca_ = prozessStarten(
-        {FOLVARIX_ORCA, "-u", verzeichnis_ + "/orca", "--debug-file", geraetename(geraet_)},
-        umgebung);
+    orca_ =
+        starten({FOLVARIX_ORCA, "-u", verzeichnis_ + "/orca", "--debug-file", geraetename(geraet_)},
+                umgebung);
     // Last, so that an error above leaves no thread behind; what Orca writes meanwhile waits in
     // the terminal.
     leser_ = std::thread([this] { lesen(); });

@@ -4,12 +4,12 @@
 //
 // What this relies on in Orca's desktop key layout: Tab moves the focus; in flat review keypad
 // 7/8/9 read the previous, current and next line, Insert with keypad 7 goes to the top of the
-// window, keypad 5 reads the current word, keypad / clicks it, keypad minus leaves flat review.
-// Should a later Orca change one of these, the step that uses it fails and lists what Orca said.
+// window, Insert with keypad 5 reads the object under review, keypad / clicks it, keypad minus
+// leaves flat review. Should a later Orca change one of these, the step that uses it fails and
+// lists what Orca said.
 #include "orca.h"
 #include "pruefstand.h"
 
-#include <QtGlobal>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 

@@ -25,10 +25,6 @@ namespace folvarix::atspi {
 
 using bildschirm::warteBis;
 
-namespace {
-
-// Starts a program in the process group `gruppe` (0: a new one of its own), its output thrown
-// away; it is killed should this process die first.
 pid_t starten(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
               pid_t gruppe) {
     std::vector<char*> argv = bildschirm::cStrings(argumente);
@@ -69,6 +65,8 @@ std::vector<std::string> umgebungOhne(const std::vector<std::string>& namen) {
     }
     return umgebung;
 }
+
+namespace {
 
 // The AT-SPI bus's address, as the launcher gives it on the session bus once that bus takes
 // clients; empty while the launcher has not taken its name there. (Newer launchers no longer name
@@ -122,15 +120,6 @@ template <class Schnittstelle> std::shared_ptr<Schnittstelle> halten(Schnittstel
 }
 
 } // namespace
-
-pid_t prozessStarten(const std::vector<std::string>& argumente,
-                     const std::vector<std::string>& umgebung) {
-    return starten(argumente, umgebung, 0);
-}
-
-std::vector<std::string> umgebungAusser(const std::vector<std::string>& namen) {
-    return umgebungOhne(namen);
-}
 
 // ---- the buses -------------------------------------------------------------------------------
 

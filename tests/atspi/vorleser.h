@@ -41,12 +41,12 @@ private:
 // tests.
 int testsAusfuehren(int argc, char** argv);
 
-// Starts a program in a process group of its own, its output thrown away; it is killed should
-// this process die first.
-pid_t prozessStarten(const std::vector<std::string>& argumente,
-                     const std::vector<std::string>& umgebung);
+// Starts a program in the process group `gruppe` (0: a new one of its own), its output thrown
+// away; it is killed should this process die first.
+pid_t starten(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
+              pid_t gruppe = 0);
 // This process's environment without the settings named.
-std::vector<std::string> umgebungAusser(const std::vector<std::string>& namen);
+std::vector<std::string> umgebungOhne(const std::vector<std::string>& namen);
 
 // An accessible object of the program, held while the value lives.
 class Objekt {
