@@ -228,10 +228,21 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
     }
     p.klick(60, 250, 5); // the wheel, turned down
     p.klick(60, 250, 5);
-    // Four round trips: the program has handled the keys and the wheel in the first two, and the
-    // paints they asked for come before it answers the later ones.
-    ASSERT_TRUE(p.programm().abgleichen() && p.programm().abgleichen());
+    // Once the program has painted what the keys and the wheel asked for.
+    ASSERT_TRUE(p.programm().gezeichnet());
     EXPECT_EQ(ganz(p.programm().bild()), "");
+}
+
+// The wait for the program's paint, which the tests of still pictures take, ends with the
+// program's paint and with nothing else: while the program stands, the pixel the test covered
+// keeps the test's colour; once it goes on, the program paints it again.
+TEST(Abgleich, TheWaitForThePaintEndsWithTheProgramsPaint) {
+    Pruefstand p(testserver());
+    Programm& programm = p.programm();
+    programm.anhalten();
+    EXPECT_FALSE(programm.neuGemalt(1s)) << "the pixel was painted again while the program stood";
+    programm.fortsetzen();
+    EXPECT_TRUE(programm.neuGemalt()) << "the program never painted the pixel again";
 }
 
 // A spin button held down steps on by itself, one value a step, each a new game, and stops at the

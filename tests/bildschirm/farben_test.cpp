@@ -150,12 +150,12 @@ starten(const Schema& schema,
     return lauf;
 }
 
-// A window of the program as the screen shows it once the program has handled all it was sent
-// and two readings in a row agree.
+// A window of the program as the screen shows it once the program has painted all it was asked
+// to and two readings in a row agree.
 Bild ruhigesBild(Programm& p, const Fenster& f) {
     std::optional<Bild> vorher;
     for (int lesung = 0; lesung < 50; ++lesung) {
-        if (!p.abgleichen(geduld)) {
+        if (!p.gezeichnet(geduld)) {
             throw std::runtime_error("the program no longer answers; it said: " + p.ausgabe());
         }
         Bild jetzt = p.bildschirm(f.x, f.y, f.breite, f.hoehe);

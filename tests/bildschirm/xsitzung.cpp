@@ -367,6 +367,57 @@ bool Programm::abgleichen(Dauer geduld) {
     return true;
 }
 
+bool Programm::gezeichnet(Dauer geduld) {
+    return abgleichen(geduld) && neuGemalt(geduld);
+}
+
+bool Programm::neuGemalt(Dauer geduld) {
+    const auto pixel = [&](int x, int y) { return bildschirm(x, y, 1, 1).pixel.front(); };
+    const auto gemalt = [&](const Fleck& f) {
+        return warteBis([&] { return pixel(f.x, f.y) != f.farbe || !laeuft(); }, geduld, 1ms) &&
+               laeuft();
+    };
+    // A wait that ran out left our colour on the screen; the program paints it first.
+    if (offenerFleck_) {
+        if (!gemalt(*offenerFleck_)) {
+            return false;
+        }
+        offenerFleck_.reset();
+    }
+    // A corner of the main window where the pointer is not: a window of ours under the pointer
+    // would send the program crossing events, and hovering could change what it shows.
+    XWindow wurzel = 0, kind = 0;
+    int zeigerX = 0, zeigerY = 0, fensterX = 0, fensterY = 0;
+    unsigned int knoepfe = 0;
+    XQueryPointer(x_, DefaultRootWindow(x_), &wurzel, &kind, &zeigerX, &zeigerY, &fensterX,
+                  &fensterY, &knoepfe);
+    Fleck fleck;
+    fleck.x = zeigerX == haupt_.x && zeigerY == haupt_.y ? haupt_.x + haupt_.breite - 1 : haupt_.x;
+    fleck.y = haupt_.y;
+    // The picture holds the server's pixel values, so the inverse is a colour of the screen too,
+    // and never the one there now.
+    fleck.farbe = pixel(fleck.x, fleck.y) ^ 0xffffffu;
+    XSetWindowAttributes art{};
+    art.override_redirect = True;
+    art.background_pixel = fleck.farbe;
+    const XWindow decke =
+        XCreateWindow(x_, DefaultRootWindow(x_), fleck.x, fleck.y, 1, 1, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &art);
+    XMapWindow(x_, decke);
+    XSync(x_, False);
+    const bool bedeckt = pixel(fleck.x, fleck.y) == fleck.farbe;
+    XDestroyWindow(x_, decke);
+    XSync(x_, False);
+    if (!bedeckt) {
+        throw std::runtime_error("a window of the test's does not show on the screen");
+    }
+    if (!gemalt(fleck)) {
+        offenerFleck_ = fleck;
+        return false;
+    }
+    return true;
+}
+
 bool Programm::warteAufFokus(XWindow fenster, Dauer geduld) {
     const bool gefunden = warteBis(
         [&] {

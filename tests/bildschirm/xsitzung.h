@@ -104,10 +104,23 @@ public:
     // The close request a window manager sends (WM_DELETE_WINDOW).
     void schliessenAnfordern(XWindow fenster);
 
-    // Returns once the program has handled what the server sent it before this call: two round
-    // trips of the window manager's ping, each answered from the program's event processing.
-    // False when the program did not answer within the time (it is gone, or hangs).
+    // Returns once the program has read what the server sent it before this call: two round trips
+    // of the window manager's ping, each answered from the program's event processing. Input sent
+    // after it reaches the program's widgets after what came before. False when the program did
+    // not answer within the time (it is gone, or hangs).
     bool abgleichen(Dauer geduld = langeGeduld);
+    // Returns once the program has also painted what it was sent before this call asks of it (a
+    // window just shown, a widget changed by input): abgleichen is not enough for that. Qt answers
+    // a ping as it reads it, but hands the windows their expose events and paints only when it has
+    // read all it was sent, and a quick series of pings keeps it reading. So one pixel of the main
+    // window is covered for a moment by a window of ours: the server leaves our colour there (Qt's
+    // windows have no background of their own) and sends the program an expose event behind all
+    // the rest, and the pixel shows the program's colour again once the program has handled that.
+    // False when the program did not answer within the time.
+    bool gezeichnet(Dauer geduld = langeGeduld);
+    // The pixel's part of that alone, without the pings first. After a wait that ran out, the
+    // next one first waits for that pixel.
+    bool neuGemalt(Dauer geduld = langeGeduld);
 
     // Waits until a window of the program's (the main window, or a message box) holds the input
     // focus, then for abgleichen, so that the program has taken in the focus before the next key:
@@ -150,6 +163,13 @@ private:
     void knopf(int knopf, bool druecken);
     void tastenereignis(XKeySym taste, bool druecken);
     void senden();
+
+    // A pixel of the main window that neuGemalt covered with its colour and whose wait ran out.
+    struct Fleck {
+        int x = 0, y = 0;
+        std::uint32_t farbe = 0;
+    };
+    std::optional<Fleck> offenerFleck_;
 
     _XDisplay* x_ = nullptr;
     pid_t pid_ = -1;
