@@ -389,11 +389,10 @@ void Tnmurvo::TrackBar5Change(int wert) {
 // A new game asked for while a move runs waits for the move's end, which comes at once since
 // the rest of the move runs unseen; it then takes the values the spin edits show (nachDemZug).
 bool Tnmurvo::neuesSpielAufschieben() {
-    if (!zugLaeuft_) {
+    if (!ablauf_.laeuft()) {
         return false;
     }
-    neuesSpielDanach_ = true;
-    zugVerwerfen();
+    zugVerwerfen(Zugablauf::Danach::neuesSpiel);
     return true;
 }
 
@@ -402,7 +401,7 @@ void Tnmurvo::PB1Paint() {
 }
 
 void Tnmurvo::PB1MouseDown(QPoint position) {
-    if (zugLaeuft_) {
+    if (ablauf_.laeuft()) {
         return; // one move at a time: a press while a move runs is ignored
     }
     const auto [spalte, zeile] =
@@ -414,20 +413,18 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
     if (QAccessible::isActive()) {
         vorher = zugstand(*spiel_);
     }
-    zugLaeuft_ = true;
+    ablauf_.beginnen();
     try {
         spiel_->ziehen(spalte, zeile);
     } catch (...) {
         // The board area shows the error; the next press starts an ordinary move, and a close
         // asked for during the move still happens.
-        const bool schliessen = schliessenDanach_;
-        zugBeenden();
-        if (schliessen) {
+        if (zugBeenden() == Zugablauf::Danach::schliessen) {
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         }
         throw;
     }
-    if (vorher && !verwerfen_) {
+    if (vorher && !ablauf_.verworfen()) {
         ansagen(zugbericht(*vorher, *spiel_, spalte, zeile, meldungen_ != meldungenVorher));
     }
     nachDemZug();
@@ -457,44 +454,53 @@ void Tnmurvo::anzeigeNennen() {
 }
 
 // New game or close requested during the move: the rest of the move runs at once and unseen.
-void Tnmurvo::zugVerwerfen() {
-    verwerfen_ = true;
-    if (pause_ != nullptr) {
-        pause_->quit();
+void Tnmurvo::zugVerwerfen(Zugablauf::Danach danach) {
+    ablauf_.verwerfen(danach);
+    for (QEventLoop* schleife : {pause_, aktivierung_}) {
+        if (schleife != nullptr) {
+            schleife->quit();
+        }
     }
     if (offeneMeldung_ != nullptr) {
         offeneMeldung_->reject();
     }
 }
 
-void Tnmurvo::zugBeenden() {
-    zugLaeuft_ = false;
-    verwerfen_ = false;
+// The move is over: back to rest, with what was asked for during it.
+Zugablauf::Danach Tnmurvo::zugBeenden() {
     animiertesBild_ = false;
-    neuesSpielDanach_ = false;
-    schliessenDanach_ = false;
+    return ablauf_.beenden();
 }
 
 // What was asked for during the move happens now: a close, or a new game with the values the
 // spin edits show at this moment.
 void Tnmurvo::nachDemZug() {
-    const bool schliessen = schliessenDanach_;
-    const bool neuesSpiel = neuesSpielDanach_;
-    zugBeenden();
-    if (schliessen) {
+    switch (zugBeenden()) {
+    case Zugablauf::Danach::schliessen:
         close();
-    } else if (neuesSpiel) {
+        break;
+    case Zugablauf::Danach::neuesSpiel:
         spiel_->setzeGroesse(r4->value());
         spiel_->setzeSpielerzahl(r5->value());
         spiel_->neuesspiel(uhr());
+        break;
+    case Zugablauf::Danach::nichts:
+        break;
     }
 }
 
+void Tnmurvo::changeEvent(QEvent* ereignis) {
+    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow() &&
+        aktivierung_ != nullptr) {
+        aktivierung_->quit();
+    }
+    QMainWindow::changeEvent(ereignis);
+}
+
 void Tnmurvo::closeEvent(QCloseEvent* ereignis) {
-    if (zugLaeuft_) {
+    if (ablauf_.laeuft()) {
         // Finish the move unseen first; it closes the window when it returns.
-        schliessenDanach_ = true;
-        zugVerwerfen();
+        zugVerwerfen(Zugablauf::Danach::schliessen);
         ereignis->ignore();
         return;
     }
@@ -504,7 +510,7 @@ void Tnmurvo::closeEvent(QCloseEvent* ereignis) {
 // ---- host operations ----------------------------------------------------------------------
 
 void Tnmurvo::zeichnen() {
-    if (verwerfen_) {
+    if (ablauf_.verworfen()) {
         return;
     }
     if (QPainter* maler = PB1->maler()) {
@@ -585,8 +591,23 @@ void Tnmurvo::animationsPause() {
     pause_ = nullptr;
 }
 
+// A message waits until the window is active, so that its box opens where the player is. On
+// Wayland a window on a workspace out of sight is inactive, and a box shown then would open on
+// the workspace in sight, out of the player's reach from the game, which it blocks. A window
+// not shown waits for nothing; a discarded move ends the wait.
+void Tnmurvo::aufAktivierungWarten() {
+    if (ablauf_.verworfen() || !isVisible() || isActiveWindow()) {
+        return;
+    }
+    QEventLoop schleife;
+    aktivierung_ = &schleife;
+    schleife.exec();
+    aktivierung_ = nullptr;
+}
+
 void Tnmurvo::meldung(const std::string& text) {
-    if (verwerfen_) {
+    aufAktivierungWarten();
+    if (ablauf_.verworfen()) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Folvarix"), QString::fromStdString(text),
@@ -607,19 +628,19 @@ void Tnmurvo::meldung(const std::string& text) {
 }
 
 void Tnmurvo::ereignisse() {
-    if (verwerfen_) {
+    if (ablauf_.verworfen()) {
         return;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool Tnmurvo::animation() {
-    animiertesBild_ = !verwerfen_ && CB8->isChecked();
+    animiertesBild_ = !ablauf_.verworfen() && CB8->isChecked();
     return animiertesBild_;
 }
 
 bool Tnmurvo::computergegner() {
-    return !verwerfen_ && CB9->isChecked();
+    return !ablauf_.verworfen() && CB9->isChecked();
 }
 
 } // namespace folvarix

@@ -4,6 +4,7 @@
 #include "brettansicht.h"
 #include "host.h"
 #include "spiel.h"
+#include "zugablauf.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -119,7 +120,7 @@ public:
 
     const Spiel& spiel() const { return *spiel_; }
     Spiel& spiel() { return *spiel_; }
-    bool zugLaeuft() const { return zugLaeuft_; }
+    bool zugLaeuft() const { return ablauf_.laeuft(); }
     // The pause after each animated redraw, animationstakt unless a test runs cascades faster;
     // values below 0 count as 0.
     int takt() const { return takt_; }
@@ -130,6 +131,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
 
 private:
     void linkeLeisteBauen();
@@ -141,9 +143,10 @@ private:
     void punkteZeigen(const Punktestand& stand);
     void punkteBenennen(const Punktestand& stand);
     void animationsPause();
+    void aufAktivierungWarten();
     bool neuesSpielAufschieben();
-    void zugVerwerfen();
-    void zugBeenden();
+    void zugVerwerfen(Zugablauf::Danach danach);
+    Zugablauf::Danach zugBeenden();
     void nachDemZug();
     void anzeigeNennen();
     void ansagen(const QString& text);
@@ -152,17 +155,15 @@ private:
     std::array<QLabel*, 7> beschriftungen_{};
     std::array<QProgressBar*, 7> balken_{};
 
-    // A move is running (ziehen has not returned); window events arrive inside it.
-    bool zugLaeuft_ = false;
-    // The running move is discarded: it finishes at once and unseen.
-    bool verwerfen_ = false;
-    bool neuesSpielDanach_ = false;
-    bool schliessenDanach_ = false;
+    // Whether a move runs (ziehen has not returned; window events arrive inside it), whether it
+    // is being discarded, and what comes after it.
+    Zugablauf ablauf_;
     bool animiertesBild_ = false; // the next zeichnen is an animated step of a cascade
     bool bildBestellt_ = false;   // zeichnen is repainting the board area itself
     Punktestand stand_;           // the figures of the last picture, for the score controls
     QPointer<QMessageBox> offeneMeldung_;
-    QEventLoop* pause_ = nullptr;
+    QEventLoop* pause_ = nullptr;       // an animated step's pause, while it lasts
+    QEventLoop* aktivierung_ = nullptr; // a message's wait for the window to be active
     int takt_ = animationstakt;
     int meldungen_ = 0;          // message boxes shown, to know whether a move showed one
     int angezeigterSpieler_ = 0; // the player the indicator's name says

@@ -389,6 +389,100 @@ private slots:
         QVERIFY(!w.zugLaeuft());
     }
 
+    // What is asked for during a move happens after it, a close before a new game whichever came
+    // first; outside a move nothing is kept for later.
+    void theMoveStateKeepsWhatComesAfterTheMove_data() {
+        QTest::addColumn<bool>("imZug");
+        QTest::addColumn<QList<int>>("verlangt");
+        QTest::addColumn<int>("danach");
+        using D = Zugablauf::Danach;
+        const auto n = [](D d) { return static_cast<int>(d); };
+        QTest::newRow("nothing") << true << QList<int>{} << n(D::nichts);
+        QTest::newRow("a new game") << true << QList<int>{n(D::neuesSpiel)} << n(D::neuesSpiel);
+        QTest::newRow("new game, then close")
+            << true << QList<int>{n(D::neuesSpiel), n(D::schliessen)} << n(D::schliessen);
+        QTest::newRow("close, then new game")
+            << true << QList<int>{n(D::schliessen), n(D::neuesSpiel)} << n(D::schliessen);
+        QTest::newRow("no move") << false << QList<int>{n(D::schliessen)} << n(D::nichts);
+    }
+    void theMoveStateKeepsWhatComesAfterTheMove() {
+        QFETCH(bool, imZug);
+        QFETCH(QList<int>, verlangt);
+        QFETCH(int, danach);
+        Zugablauf ablauf;
+        if (imZug) {
+            ablauf.beginnen();
+        }
+        for (int was : verlangt) {
+            ablauf.verwerfen(static_cast<Zugablauf::Danach>(was));
+        }
+        QCOMPARE(ablauf.verworfen(), imZug && !verlangt.isEmpty());
+        QCOMPARE(static_cast<int>(ablauf.beenden()), danach);
+        QVERIFY(!ablauf.laeuft());
+        QCOMPARE(static_cast<int>(ablauf.beenden()), static_cast<int>(Zugablauf::Danach::nichts));
+    }
+
+    // A message that comes while another window is active (the game on a workspace out of sight,
+    // say) waits until the game's window is active again, so that its box opens where the player
+    // is; a close or a new game asked for meanwhile ends the wait and the move.
+    void aMessageWaitsForTheWindowToBeActive_data() {
+        QTest::addColumn<QString>("dann");
+        QTest::addColumn<int>("boxen");
+        QTest::addColumn<bool>("offen");
+        QTest::newRow("the window activated") << "aktivieren" << 1 << true;
+        QTest::newRow("the window closed") << "schliessen" << 0 << false;
+        QTest::newRow("a new game") << "neu" << 0 << true;
+    }
+    void aMessageWaitsForTheWindowToBeActive() {
+        QFETCH(QString, dann);
+        QFETCH(int, boxen);
+        QFETCH(bool, offen);
+        Tnmurvo w;
+        zeigen(w);
+        QWidget anderes;
+        anderes.show();
+        anderes.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&anderes));
+        QVERIFY(!w.isActiveWindow());
+
+        // The move has no cascade and no animation: the only event loop it runs before its box
+        // is the wait, so the first look inside the move sees whether the box waits.
+        bool gewartet = false;
+        QTimer blick;
+        connect(&blick, &QTimer::timeout, &w, [&] {
+            if (gewartet || !w.zugLaeuft() || QApplication::activeModalWidget() != nullptr) {
+                return;
+            }
+            gewartet = true;
+            if (dann == "aktivieren") {
+                w.activateWindow();
+            } else if (dann == "schliessen") {
+                w.close();
+            } else {
+                QTest::mouseClick(w.D3, Qt::LeftButton);
+            }
+        });
+        blick.start(5);
+        Meldungen meldungen;
+        bool erstNachDemWarten = true;
+        meldungen.antwort = [&](QMessageBox* box) {
+            erstNachDemWarten = gewartet && !anderes.isActiveWindow();
+            QTest::keyClick(box, Qt::Key_Escape);
+        };
+        // Player 1's first ball, counted as a late move, leaves it the last one standing.
+        w.spiel().setzeZuege(10);
+        QTest::mouseClick(w.PB1, Qt::LeftButton, {}, zelle(4, 4));
+
+        QVERIFY(gewartet);
+        QCOMPARE(meldungen.gesehen.size(), boxen);
+        QVERIFY(erstNachDemWarten);
+        QVERIFY(!w.zugLaeuft());
+        QCOMPARE(w.isVisible(), offen);
+        if (dann == "neu") {
+            QCOMPARE(w.spiel().zuege(), 0);
+        }
+    }
+
     void defeatMessageComesBeforeTheWin() {
         Tnmurvo w;
         zeigen(w);
