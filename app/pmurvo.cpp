@@ -4,8 +4,10 @@
 #include "befehlszeile.h"
 #include "umurvo.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     // The game's own options need no display, and an option that is nobody's starts nothing.
@@ -38,5 +40,13 @@ int main(int argc, char** argv) {
     nmurvo.activateWindow();
 
     anwendung.exec();
+    // Qt 6.4's Wayland client can deadlock tearing down its connection to the compositor at exit
+    // (its event thread waits in wl_display_read_events for the main thread, which waits for the
+    // event thread), leaving a process without a window that never ends. The window is closed
+    // and nothing is left to save, so on Wayland the game ends here, without that teardown.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The real program on a real display: real input through the X server, the screen read back and
 // compared with what the engine and the window's rules say it must show.
 #include "pruefstand.h"
+#include "wsitzung.h"
 
 #include <QGuiApplication>
 #include <X11/keysym.h>
@@ -237,6 +238,10 @@ TEST(Fehler, TheRulesTextStaysWholeAndInPlace) {
 // program's paint and with nothing else: while the program stands, the pixel the test covered
 // keeps the test's colour; once it goes on, the program paints it again.
 TEST(Abgleich, TheWaitForThePaintEndsWithTheProgramsPaint) {
+    if (testserver().art() == "wayland") {
+        GTEST_SKIP() << "a compositor cannot be made to ask the program for a paint: there the "
+                        "wait is for two pictures in a row alike, with everything handled";
+    }
     Pruefstand p(testserver());
     Programm& programm = p.programm();
     programm.anhalten();
@@ -260,10 +265,19 @@ TEST(Maus, HoldingASpinButtonStepsOnToTheEndOfTheRange) {
 TEST(Maus, TheRulesTextsMenuClosesByEscapeAlone) {
     Pruefstand p(testserver());
     p.zelle(5, 5);
+    ASSERT_EQ(zusammen(p.abwarten()), "");
+    const Bild vorher = p.programm().bild();
     p.klick(60, 250, 3);
-    ASSERT_TRUE(p.programm().warteAufNebenfenster(1)) << "no menu";
-    p.programm().taste(XK_Escape);
-    EXPECT_TRUE(p.programm().warteAufNebenfenster(0)) << "the menu stays open";
+    if (testserver().art() == "wayland") {
+        // A menu is a popup there, which sway lists in no tree: it shows on the screen only.
+        ASSERT_TRUE(warteBis([&] { return !(p.programm().bild() == vorher); }, langeGeduld, 10ms))
+            << "no menu";
+        p.programm().taste(XK_Escape);
+    } else {
+        ASSERT_TRUE(p.programm().warteAufNebenfenster(1)) << "no menu";
+        p.programm().taste(XK_Escape);
+        EXPECT_TRUE(p.programm().warteAufNebenfenster(0)) << "the menu stays open";
+    }
     pruefen(p, "right click on the rules text, then Escape");
     EXPECT_TRUE(p.programm().laeuft());
 }
@@ -620,6 +634,71 @@ TEST(Animation, InputDuringTheCascade) {
         EXPECT_EQ(zusammen(p.abwarten()), "") << fall.name;
         EXPECT_TRUE(programm.nebenfenster().empty()) << fall.name << ": a box is open";
         EXPECT_TRUE(programm.laeuft()) << fall.name;
+    }
+}
+
+// A message that comes while the game's window is out of sight waits for the player. Two players
+// on 5 x 5 (games found with the engine), "Animation" ticked for the last move, whose cascade ends
+// the game: in the middle of it the window goes to another workspace; the player then goes there,
+// finds the box on the game's workspace, answers it with Return, and Escape ends the game.
+TEST(Meldungen, ABoxWaitsForThePlayerOnTheGamesWorkspace) {
+    auto* sway = dynamic_cast<WaylandServer*>(&testserver());
+    if (sway == nullptr) {
+        GTEST_SKIP() << "workspaces are a compositor's";
+    }
+    struct Partie {
+        const char* name;
+        bool computer;
+        std::vector<std::pair<int, int>> zuege; // the last one ends the game
+    };
+    const Partie partien[] = {
+        {"two players",
+         false,
+         {{3, 3}, {1, 5}, {1, 4}, {3, 5}, {1, 3}, {3, 5}, {1, 2}, {5, 4}, {4, 4}, {4, 1}, {4, 5},
+          {5, 3}, {5, 5}, {5, 2}, {4, 4}, {3, 4}, {2, 5}, {4, 2}, {4, 5}, {4, 3}, {2, 5}, {4, 2},
+          {5, 1}, {4, 1}, {5, 1}, {3, 4}, {5, 1}, {2, 4}, {1, 4}, {2, 4}, {3, 1}, {4, 2}, {5, 5}}},
+        {"against the computer", true, {{3, 3}, {5, 5}, {3, 4}, {1, 2}, {2, 4}, {4, 2}, {3, 3},
+                                        {2, 5}, {4, 1}, {4, 4}, {1, 5}, {2, 5}, {1, 5}, {5, 5},
+                                        {1, 4}, {4, 5}, {2, 4}, {4, 3}, {4, 5}, {1, 5}, {2, 5}}},
+    };
+    for (const Partie& partie : partien) {
+        SCOPED_TRACE(partie.name);
+        Pruefstand p(testserver());
+        einstellen(p, Fokus::r4, 5);
+        einstellen(p, Fokus::r5, 2);
+        if (partie.computer) {
+            p.klick(22, 168); // "Computergegner"
+        }
+        for (std::size_t i = 0; i + 1 < partie.zuege.size(); ++i) {
+            p.zelle(partie.zuege[i].first, partie.zuege[i].second);
+            pruefen(p, "a move before the last");
+            ASSERT_TRUE(p.modell().meldungen().empty()) << "the game ended early";
+        }
+        p.klick(22, 152); // "Animation"
+        pruefen(p, "Animation ticked");
+
+        const Bild vorher = p.brettflaeche();
+        p.zelle(partie.zuege.back().first, partie.zuege.back().second);
+        ASSERT_FALSE(p.modell().meldungen().empty()) << "the last move does not end the game";
+        const auto gesehen = p.imZugAnhalten(vorher);
+        ASSERT_TRUE(gesehen) << "the cascade does not show";
+        ASSERT_LT(*gesehen + 2, p.modell().bilder().size())
+            << "the program stood at a late picture";
+        Programm& programm = p.programm();
+        sway->befehl("[con_id=" + std::to_string(programm.hauptfenster().id) +
+                     "] move container to workspace 2");
+        programm.fortsetzen();
+        // The rest of the move runs out of sight; it cannot end before the rest of its beats. Had
+        // the box not waited, it would open now on the workspace in sight, and show there.
+        std::this_thread::sleep_for(takt * (p.modell().bilder().size() - *gesehen));
+        ASSERT_TRUE(programm.abgleichen());
+        EXPECT_TRUE(programm.nebenfenster().empty()) << "a box opened out of the game's sight";
+
+        sway->befehl("workspace 2");
+        EXPECT_EQ(zusammen(p.meldungenBeantworten(1)), "") << "answered with Return";
+        pruefen(p, "the box answered");
+        p.taste(Taste::escape);
+        pruefen(p, "Escape after the box");
     }
 }
 

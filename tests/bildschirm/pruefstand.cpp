@@ -62,18 +62,18 @@ XKeySym tastensymbol(Taste taste) {
 } // namespace
 
 namespace {
-XServer* gemeinsamerServer = nullptr;
+Anzeigeserver* gemeinsamerServer = nullptr;
 }
 
-XServer& testserver() {
+Anzeigeserver& testserver() {
     return *gemeinsamerServer;
 }
 
-void testserverSetzen(XServer& server) {
+void testserverSetzen(Anzeigeserver& server) {
     gemeinsamerServer = &server;
 }
 
-Pruefstand::Pruefstand(const XServer& server) : server_(server) {
+Pruefstand::Pruefstand(const Anzeigeserver& server) : server_(server) {
     neustart();
 }
 
@@ -177,7 +177,7 @@ std::vector<std::string> Pruefstand::meldungenBeantworten(int art, Dauer geduld)
         if (box.titel != "Folvarix") {
             fehler.push_back("the message box is titled \"" + box.titel + "\"");
         }
-        if (box.vorgesetzt != haupt.id) {
+        if (box.vorgesetzt && *box.vorgesetzt != haupt.id) {
             fehler.push_back("the message box does not belong to the main window");
         }
         // In the middle of the screen, showing the text in the desktop's font.

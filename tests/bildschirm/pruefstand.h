@@ -25,7 +25,7 @@ inline constexpr Dauer takt = 40ms;
 class Pruefstand {
 public:
     // Starts the program on the server.
-    explicit Pruefstand(const XServer& server);
+    explicit Pruefstand(const Anzeigeserver& server);
 
     Programm& programm() { return *programm_; }
     Modell& modell() { return *modell_; }
@@ -63,7 +63,7 @@ public:
     std::vector<std::string> meldungenBeantworten(int art = 0, Dauer geduld = langeGeduld);
 
 private:
-    const XServer& server_;
+    const Anzeigeserver& server_;
     std::unique_ptr<Programm> programm_;
     std::unique_ptr<Modell> modell_;
 };
@@ -72,10 +72,10 @@ private:
 // deliberately broken build, say, to see that the tests catch its fault).
 std::string programmpfad();
 
-// The X server all tests of a process share; the test program's main starts it and hands it
-// over here.
-XServer& testserver();
-void testserverSetzen(XServer& server);
+// The display server all tests of a process share; the test program's main starts it and hands
+// it over here.
+Anzeigeserver& testserver();
+void testserverSetzen(Anzeigeserver& server);
 
 // Writes the differences into one text for a failure message.
 std::string zusammen(const std::vector<std::string>& abweichungen);

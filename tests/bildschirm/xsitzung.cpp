@@ -1,4 +1,4 @@
-// Xvfb, the program on it, XTest input and XGetImage read-back.
+// Xvfb, XTest input and XGetImage read-back.
 #include "xsitzung.h"
 
 #include <X11/Xatom.h>
@@ -19,8 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace folvarix::bildschirm {
 
 namespace {
@@ -31,48 +29,7 @@ int xFehlerHinnehmen(Display*, XErrorEvent*) {
     return 0;
 }
 
-pid_t starten(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
-              posix_spawn_file_actions_t* aktionen) {
-    std::vector<char*> argv = cStrings(argumente);
-    std::vector<char*> envp = cStrings(umgebung);
-    pid_t pid = -1;
-    const int fehler = posix_spawnp(&pid, argv[0], aktionen, nullptr, argv.data(), envp.data());
-    if (fehler != 0) {
-        throw std::runtime_error("cannot start " + argumente[0] + ": " + std::strerror(fehler));
-    }
-    return pid;
-}
-
-// This process's environment without the settings that choose a display or a platform.
-std::vector<std::string> saubereUmgebung() {
-    std::vector<std::string> umgebung;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string eintrag = *e;
-        if (!eintrag.starts_with("DISPLAY=") && !eintrag.starts_with("WAYLAND_DISPLAY=") &&
-            !eintrag.starts_with("QT_QPA_PLATFORM=")) {
-            umgebung.push_back(eintrag);
-        }
-    }
-    return umgebung;
-}
-
-void beenden(pid_t pid) {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
 } // namespace
-
-std::vector<char*> cStrings(const std::vector<std::string>& texte) {
-    std::vector<char*> zeiger;
-    for (const std::string& t : texte) {
-        zeiger.push_back(const_cast<char*>(t.c_str()));
-    }
-    zeiger.push_back(nullptr);
-    return zeiger;
-}
 
 // ---- Xvfb --------------------------------------------------------------------------------------
 
@@ -87,9 +44,9 @@ XServer::XServer() {
     posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
     // Xvfb picks a free display number itself and writes it to the pipe once it takes clients.
-    pid_ = starten({"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp"},
-                   saubereUmgebung(), &aktionen);
+    pid_ = prozessStarten({"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0",
+                           "1280x1024x24", "-nolisten", "tcp"},
+                          saubereUmgebung(), &aktionen);
     posix_spawn_file_actions_destroy(&aktionen);
     close(rohr[1]);
     std::string nummer;
@@ -100,7 +57,7 @@ XServer::XServer() {
     }
     close(rohr[0]);
     if (nummer.empty()) {
-        beenden(pid_);
+        prozessBeenden(pid_);
         throw std::runtime_error("Xvfb did not start");
     }
     display_ = ":" + nummer;
@@ -128,65 +85,32 @@ XServer::~XServer() {
     }
 }
 
-// ---- the program -------------------------------------------------------------------------------
+std::unique_ptr<Sitzung> XServer::verbinden() const {
+    return std::make_unique<XSitzung>(display_);
+}
 
-Programm::Programm(const XServer& server, const std::string& pfad,
-                   const std::vector<std::string>& umgebung) {
+// ---- one program's connection ------------------------------------------------------------------
+
+XSitzung::XSitzung(const std::string& display) {
     XSetErrorHandler(xFehlerHinnehmen);
-    x_ = XOpenDisplay(server.display().c_str());
+    x_ = XOpenDisplay(display.c_str());
     if (x_ == nullptr) {
-        throw std::runtime_error("cannot open display " + server.display());
+        throw std::runtime_error("cannot open display " + display);
     }
     int ereignis = 0, fehler = 0, haupt = 0, neben = 0;
     if (!XTestQueryExtension(x_, &ereignis, &fehler, &haupt, &neben)) {
+        XCloseDisplay(x_);
         throw std::runtime_error("the X server has no XTest");
     }
     // The answers to the window manager's ping come to the root window.
     XSelectInput(x_, DefaultRootWindow(x_), StructureNotifyMask);
-
-    char name[] = "/tmp/folvarix-ausgabe-XXXXXX";
-    const int datei = mkstemp(name);
-    protokoll_ = name;
-    close(datei);
-    std::vector<std::string> env = saubereUmgebung();
-    env.push_back("DISPLAY=" + server.display());
-    env.insert(env.end(), umgebung.begin(), umgebung.end());
-    posix_spawn_file_actions_t aktionen;
-    posix_spawn_file_actions_init(&aktionen);
-    posix_spawn_file_actions_addopen(&aktionen, 1, protokoll_.c_str(), O_WRONLY | O_APPEND, 0);
-    posix_spawn_file_actions_adddup2(&aktionen, 1, 2);
-    pid_ = starten({pfad}, env, &aktionen);
-    posix_spawn_file_actions_destroy(&aktionen);
-
-    const bool gezeigt = warteBis(
-        [this] {
-            for (const Fenster& f : fensterDesProgramms()) {
-                if (f.titel == "Folvarix" && f.breite == 945 && f.hoehe > 673) {
-                    haupt_ = f;
-                    return true;
-                }
-            }
-            return !laeuft();
-        },
-        langeGeduld, 20ms);
-    if (!gezeigt || haupt_.id == 0) {
-        throw std::runtime_error("the main window did not appear; the program said: " + ausgabe());
-    }
-    if (!warteAufFokus(haupt_.id)) {
-        throw std::runtime_error(
-            "the main window did not take the input focus; the program said: " + ausgabe());
-    }
 }
 
-Programm::~Programm() {
-    if (laeuft()) {
-        beenden(pid_);
-    }
+XSitzung::~XSitzung() {
     XCloseDisplay(x_);
-    std::remove(protokoll_.c_str());
 }
 
-std::vector<Fenster> Programm::fensterDesProgramms() {
+std::vector<Fenster> XSitzung::fensterVon(pid_t pid) {
     XWindow wurzel = 0, eltern = 0;
     XWindow* kinder = nullptr;
     unsigned int anzahl = 0;
@@ -209,7 +133,7 @@ std::vector<Fenster> Programm::fensterDesProgramms() {
             daten != nullptr) {
             const long wert = *reinterpret_cast<long*>(daten);
             XFree(daten);
-            if (zahl == 1 && wert == pid_) {
+            if (zahl == 1 && wert == pid) {
                 fenster.push_back(beschreiben(kinder[i]));
             }
         }
@@ -218,7 +142,7 @@ std::vector<Fenster> Programm::fensterDesProgramms() {
     return fenster;
 }
 
-Fenster Programm::beschreiben(XWindow id) {
+Fenster XSitzung::beschreiben(XWindow id) {
     Fenster f;
     f.id = id;
     XWindowAttributes attribute;
@@ -238,25 +162,34 @@ Fenster Programm::beschreiben(XWindow id) {
         f.titel.assign(reinterpret_cast<char*>(daten), zahl);
         XFree(daten);
     }
-    XGetTransientForHint(x_, id, &f.vorgesetzt);
+    XWindow vorgesetzt = 0;
+    XGetTransientForHint(x_, id, &vorgesetzt);
+    f.vorgesetzt = vorgesetzt;
     return f;
+}
+
+XWindow XSitzung::fokus() {
+    XWindow fokus = 0;
+    int zurueck = 0;
+    XGetInputFocus(x_, &fokus, &zurueck);
+    return fokus;
 }
 
 // ---- input -------------------------------------------------------------------------------------
 
-void Programm::senden() {
+void XSitzung::senden() {
     XFlush(x_);
 }
 
-void Programm::zeiger(int x, int y) {
-    XTestFakeMotionEvent(x_, DefaultScreen(x_), haupt_.x + x, haupt_.y + menuehoehe() + y, 0);
+void XSitzung::zeiger(int x, int y) {
+    XTestFakeMotionEvent(x_, DefaultScreen(x_), x, y, 0);
 }
 
-void Programm::knopf(int knopf, bool druecken) {
+void XSitzung::knopf(int knopf, bool druecken) {
     XTestFakeButtonEvent(x_, static_cast<unsigned>(knopf), druecken ? True : False, 0);
 }
 
-void Programm::tastenereignis(XKeySym taste, bool druecken) {
+void XSitzung::taste(XKeySym taste, bool druecken) {
     const KeyCode code = XKeysymToKeycode(x_, taste);
     if (code == 0) {
         throw std::runtime_error("the X server has no key for keysym " + std::to_string(taste));
@@ -264,84 +197,33 @@ void Programm::tastenereignis(XKeySym taste, bool druecken) {
     XTestFakeKeyEvent(x_, code, druecken ? True : False, 0);
 }
 
-void Programm::bewegen(int x, int y) {
-    zeiger(x, y);
-    senden();
-}
-
-void Programm::klick(int x, int y, int knopfNummer, unsigned welche) {
-    zeiger(x, y);
-    modifikatoren(welche, true);
-    knopf(knopfNummer, true);
-    knopf(knopfNummer, false);
-    modifikatoren(welche, false);
-    senden();
-}
-
-void Programm::knopfDruecken(int knopfNummer) {
-    knopf(knopfNummer, true);
-    senden();
-}
-
-void Programm::knopfLoslassen(int knopfNummer) {
-    knopf(knopfNummer, false);
-    senden();
-}
-
-void Programm::tasteDruecken(XKeySym taste) {
-    tastenereignis(taste, true);
-    senden();
-}
-
-void Programm::tasteLoslassen(XKeySym taste) {
-    tastenereignis(taste, false);
-    senden();
-}
-
-void Programm::taste(XKeySym taste, unsigned welche) {
-    modifikatoren(welche, true);
-    tastenereignis(taste, true);
-    tastenereignis(taste, false);
-    modifikatoren(welche, false);
-    senden();
-}
-
-void Programm::modifikatoren(unsigned welche, bool druecken) {
-    const std::pair<unsigned, KeySym> tasten[] = {
-        {shift, XK_Shift_L}, {strg, XK_Control_L}, {alt, XK_Alt_L}, {einfg, XK_Insert}};
-    for (const auto& [bit, sym] : tasten) {
-        if ((welche & bit) != 0) {
-            tastenereignis(sym, druecken);
-        }
-    }
-}
-
-void Programm::schliessenAnfordern(XWindow fenster) {
+void XSitzung::schliessenAnfordern(const Fenster& fenster) {
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = fenster;
+    e.xclient.window = fenster.id;
     e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, fenster, False, NoEventMask, &e);
+    XSendEvent(x_, fenster.id, False, NoEventMask, &e);
     senden();
 }
 
-bool Programm::abgleichen(Dauer geduld) {
+bool XSitzung::abgleichen(const Fenster& haupt, pid_t, const std::function<bool()>& laeuft,
+                          Dauer geduld) {
     const Atom protokolle = XInternAtom(x_, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(x_, "_NET_WM_PING", False);
     for (int runde = 0; runde < 2; ++runde) {
         const long marke = ++pingzaehler_;
         XEvent e{};
         e.xclient.type = ClientMessage;
-        e.xclient.window = haupt_.id;
+        e.xclient.window = haupt.id;
         e.xclient.message_type = protokolle;
         e.xclient.format = 32;
         e.xclient.data.l[0] = static_cast<long>(ping);
         e.xclient.data.l[1] = marke;
-        e.xclient.data.l[2] = static_cast<long>(haupt_.id);
-        XSendEvent(x_, haupt_.id, False, NoEventMask, &e);
+        e.xclient.data.l[2] = static_cast<long>(haupt.id);
+        XSendEvent(x_, haupt.id, False, NoEventMask, &e);
         senden();
         bool beantwortet = false;
         const auto ende = std::chrono::steady_clock::now() + geduld;
@@ -367,11 +249,8 @@ bool Programm::abgleichen(Dauer geduld) {
     return true;
 }
 
-bool Programm::gezeichnet(Dauer geduld) {
-    return abgleichen(geduld) && neuGemalt(geduld);
-}
-
-bool Programm::neuGemalt(Dauer geduld) {
+bool XSitzung::neuGemalt(const Fenster& haupt, pid_t, const std::function<bool()>& laeuft,
+                         Dauer geduld) {
     const auto pixel = [&](int x, int y) { return bildschirm(x, y, 1, 1).pixel.front(); };
     const auto gemalt = [&](const Fleck& f) {
         return warteBis([&] { return pixel(f.x, f.y) != f.farbe || !laeuft(); }, geduld, 1ms) &&
@@ -392,8 +271,8 @@ bool Programm::neuGemalt(Dauer geduld) {
     XQueryPointer(x_, DefaultRootWindow(x_), &wurzel, &kind, &zeigerX, &zeigerY, &fensterX,
                   &fensterY, &knoepfe);
     Fleck fleck;
-    fleck.x = zeigerX == haupt_.x && zeigerY == haupt_.y ? haupt_.x + haupt_.breite - 1 : haupt_.x;
-    fleck.y = haupt_.y;
+    fleck.x = zeigerX == haupt.x && zeigerY == haupt.y ? haupt.x + haupt.breite - 1 : haupt.x;
+    fleck.y = haupt.y;
     // The picture holds the server's pixel values, so the inverse is a colour of the screen too,
     // and never the one there now.
     fleck.farbe = pixel(fleck.x, fleck.y) ^ 0xffffffu;
@@ -418,21 +297,9 @@ bool Programm::neuGemalt(Dauer geduld) {
     return true;
 }
 
-bool Programm::warteAufFokus(XWindow fenster, Dauer geduld) {
-    const bool gefunden = warteBis(
-        [&] {
-            XWindow fokus = 0;
-            int zurueck = 0;
-            XGetInputFocus(x_, &fokus, &zurueck);
-            return fokus == fenster || !laeuft();
-        },
-        geduld);
-    return gefunden && laeuft() && abgleichen(geduld);
-}
-
 // ---- what the screen shows ---------------------------------------------------------------------
 
-Bild Programm::bildschirm(int x, int y, int breite, int hoehe) {
+Bild XSitzung::bildschirm(int x, int y, int breite, int hoehe) {
     XImage* roh = XGetImage(x_, DefaultRootWindow(x_), x, y, static_cast<unsigned>(breite),
                             static_cast<unsigned>(hoehe), AllPlanes, ZPixmap);
     if (roh == nullptr) {
@@ -460,82 +327,21 @@ Bild Programm::bildschirm(int x, int y, int breite, int hoehe) {
     return bild;
 }
 
-Bild Programm::bild() {
-    return bildschirm(haupt_.x, haupt_.y + menuehoehe(), 945, 673);
-}
-
-std::vector<Fenster> Programm::nebenfenster() {
-    std::vector<Fenster> neben;
-    for (const Fenster& f : fensterDesProgramms()) {
-        if (f.id != haupt_.id && f.breite > 1 && f.hoehe > 1) {
-            neben.push_back(f);
-        }
-    }
-    return neben;
-}
-
-std::optional<std::vector<Fenster>> Programm::warteAufNebenfenster(std::size_t anzahl,
-                                                                   Dauer geduld) {
-    std::vector<Fenster> gefunden;
-    if (!warteBis(
-            [&] {
-                gefunden = nebenfenster();
-                return gefunden.size() == anzahl;
-            },
-            geduld, 10ms) ||
-        !abgleichen(geduld)) {
-        return std::nullopt;
-    }
-    return gefunden;
-}
-
-std::pair<int, int> Programm::bildschirmgroesse() {
+std::pair<int, int> XSitzung::bildschirmgroesse() {
     return {DisplayWidth(x_, DefaultScreen(x_)), DisplayHeight(x_, DefaultScreen(x_))};
 }
 
-// ---- the end -----------------------------------------------------------------------------------
+// ---- a program that stands -------------------------------------------------------------------
 
-bool Programm::laeuft() {
-    if (status_) {
-        return false;
-    }
-    int roh = 0;
-    if (waitpid(pid_, &roh, WNOHANG) == pid_) {
-        status_ = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
-        return false;
-    }
-    return true;
+// What it had sent before it stopped is drawn once the server has gone round its clients.
+void XSitzung::angehalten(pid_t) {
+    XSync(x_, False);
+    XSync(x_, False);
 }
 
-void Programm::anhalten() {
-    if (laeuft()) {
-        kill(pid_, SIGSTOP);
-        // Stopped once the kernel says so: a look at the screen after this sees the last picture.
-        siginfo_t info{};
-        waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOWAIT);
-        // What it had sent before it stopped is drawn once the server has gone round its clients.
-        XSync(x_, False);
-        XSync(x_, False);
-    }
-}
-
-void Programm::fortsetzen() {
-    XSync(x_, False); // what was sent while it stood has reached the server
-    if (laeuft()) {
-        kill(pid_, SIGCONT);
-    }
-}
-
-std::optional<int> Programm::warteAufEnde(Dauer geduld) {
-    warteBis([this] { return !laeuft(); }, geduld, 10ms);
-    return status_;
-}
-
-std::string Programm::ausgabe() const {
-    std::ifstream datei(protokoll_);
-    std::stringstream text;
-    text << datei.rdbuf();
-    return text.str();
+// What was sent while it stood has reached the server.
+void XSitzung::vorDemFortsetzen(pid_t) {
+    XSync(x_, False);
 }
 
 } // namespace folvarix::bildschirm

@@ -1,168 +1,59 @@
-// The real program on a real X server of its own: Xvfb, the folvarix binary started on it, real
-// input sent through the server (XTest, the path a player's mouse and keyboard take) and the
-// picture read back from the server. Nothing here knows the program's insides.
+// The X11 backend: Xvfb, XTest input (the path a player's mouse and keyboard take) and XGetImage
+// read-back.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <sys/types.h>
-#include <thread>
-#include <utility>
-#include <vector>
+#include "sitzung.h"
 
 // Xlib's types, without its macros (None, Bool, Status...) leaking into the tests.
 struct _XDisplay;
-using XWindow = unsigned long;
-using XKeySym = unsigned long;
 
 namespace folvarix::bildschirm {
 
-using namespace std::chrono_literals;
-using Dauer = std::chrono::milliseconds;
-
-// The patience of every wait for something the program must show: the wait ends as soon as the
-// program shows it, so the patience costs nothing while the program works, and it is long enough
-// that only a fault runs it out, however busy the machine.
-inline constexpr Dauer langeGeduld = 60000ms;
-
-// A picture read from the server: 0xRRGGBB per pixel, row by row.
-struct Bild {
-    int breite = 0;
-    int hoehe = 0;
-    std::vector<std::uint32_t> pixel;
-
-    // The pixel at (x, y), or 0xff000000 (no colour) outside the picture.
-    std::uint32_t farbe(int x, int y) const {
-        if (x < 0 || y < 0 || x >= breite || y >= hoehe) {
-            return 0xff000000u;
-        }
-        return pixel[static_cast<std::size_t>(y) * breite + x];
-    }
-    bool operator==(const Bild&) const = default;
-};
-
-// Modifier keys held during a key press or a click.
-// einfg: Insert, which the screen reader Orca takes for its modifier.
-enum Modifikator : unsigned { keiner = 0, shift = 1, strg = 2, alt = 4, einfg = 8 };
-
 // Xvfb on a display number of its own, for as long as the object lives.
-class XServer {
+class XServer : public Anzeigeserver {
 public:
     XServer();
-    ~XServer();
+    ~XServer() override;
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; } // ":N"
-    // Puts a text into the clipboard and the primary selection, for pasting (xclip keeps
-    // serving it in the background until the server ends).
-    void auswahlSetzen(const std::string& text) const;
+    std::string art() const override { return "x11"; }
+    std::vector<std::string> umgebung() const override { return {"DISPLAY=" + display_}; }
+    std::unique_ptr<Sitzung> verbinden() const override;
+    void auswahlSetzen(const std::string& text) const override;
 
 private:
     pid_t pid_ = -1;
     std::string display_;
 };
 
-// A top-level window of the program as the server sees it.
-struct Fenster {
-    XWindow id = 0;
-    int x = 0, y = 0, breite = 0, hoehe = 0; // on the screen
-    std::string titel;
-    XWindow vorgesetzt = 0; // WM_TRANSIENT_FOR
-};
-
-// The folvarix binary, started on an X server with a clean environment of its own.
-class Programm {
+// A connection to the X server, for one program.
+class XSitzung : public Sitzung {
 public:
-    // Starts the program and returns once its main window is shown and holds the input focus, and
-    // the program has taken in that it does: a key sent before would go elsewhere and be lost.
-    // umgebung: further NAME=value settings for the program (LD_PRELOAD, say).
-    Programm(const XServer& server, const std::string& pfad,
-             const std::vector<std::string>& umgebung = {});
-    ~Programm();
-    Programm(const Programm&) = delete;
-    Programm& operator=(const Programm&) = delete;
+    explicit XSitzung(const std::string& display);
+    ~XSitzung() override;
+    XSitzung(const XSitzung&) = delete;
+    XSitzung& operator=(const XSitzung&) = delete;
 
-    // The main window once it is shown; the menu bar lies above the 945 x 673 client area.
-    const Fenster& hauptfenster() const { return haupt_; }
-    int menuehoehe() const { return haupt_.hoehe - 673; }
-
-    // Input through the server, at client-area coordinates of the main window. A click and a key
-    // reach the server in one piece, press and release together, so that however busy the
-    // machine, the server never sees a button or a key held down between them (which would be a
-    // held press, and repeat).
-    void bewegen(int x, int y);
-    void klick(int x, int y, int knopf = 1, unsigned modifikatoren = keiner);
-    void knopfDruecken(int knopf);
-    void knopfLoslassen(int knopf);
-    // A key press and release with the modifier keys held around it.
-    void taste(XKeySym taste, unsigned modifikatoren = keiner);
-    void tasteDruecken(XKeySym taste);
-    void tasteLoslassen(XKeySym taste);
-    // The close request a window manager sends (WM_DELETE_WINDOW).
-    void schliessenAnfordern(XWindow fenster);
-
-    // Returns once the program has read what the server sent it before this call: two round trips
-    // of the window manager's ping, each answered from the program's event processing. Input sent
-    // after it reaches the program's widgets after what came before. False when the program did
-    // not answer within the time (it is gone, or hangs).
-    bool abgleichen(Dauer geduld = langeGeduld);
-    // Returns once the program has also painted what it was sent before this call asks of it (a
-    // window just shown, a widget changed by input): abgleichen is not enough for that. Qt answers
-    // a ping as it reads it, but hands the windows their expose events and paints only when it has
-    // read all it was sent, and a quick series of pings keeps it reading. So one pixel of the main
-    // window is covered for a moment by a window of ours: the server leaves our colour there (Qt's
-    // windows have no background of their own) and sends the program an expose event behind all
-    // the rest, and the pixel shows the program's colour again once the program has handled that.
-    // False when the program did not answer within the time.
-    bool gezeichnet(Dauer geduld = langeGeduld);
-    // The pixel's part of that alone, without the pings first. After a wait that ran out, the
-    // next one first waits for that pixel.
-    bool neuGemalt(Dauer geduld = langeGeduld);
-
-    // Waits until a window of the program's (the main window, or a message box) holds the input
-    // focus, then for abgleichen, so that the program has taken in the focus before the next key:
-    // a key sent before it goes to another window. False when the time is up or the program ended.
-    bool warteAufFokus(XWindow fenster, Dauer geduld = langeGeduld);
-
-    // The client area of the main window (945 x 673 below the menu bar), as the screen shows it.
-    Bild bild();
-    // Any rectangle of the screen.
-    Bild bildschirm(int x, int y, int breite, int hoehe);
-
-    // The program's other visible top-level windows (message boxes), stacked bottom to top.
-    std::vector<Fenster> nebenfenster();
-    // Waits until exactly `anzahl` of them are visible, and the program has taken in that they
-    // are (abgleichen), and returns them.
-    std::optional<std::vector<Fenster>> warteAufNebenfenster(std::size_t anzahl,
-                                                             Dauer geduld = langeGeduld);
-    // The screen's width and height.
-    std::pair<int, int> bildschirmgroesse();
-
-    // Stops the program where it is (SIGSTOP), and lets it go on. While it stands, the screen
-    // keeps what it showed last, and input sent to it waits for it.
-    void anhalten();
-    void fortsetzen();
-
-    // The exit status once the program has ended within the time; -1 for a signal. Nothing
-    // while it still runs.
-    std::optional<int> warteAufEnde(Dauer geduld = langeGeduld);
-    bool laeuft();
-    pid_t pid() const { return pid_; }
-    // What the program wrote to its standard output and error.
-    std::string ausgabe() const;
+    std::vector<Fenster> fensterVon(pid_t pid) override;
+    XWindow fokus() override;
+    void zeiger(int x, int y) override;
+    void knopf(int knopf, bool druecken) override;
+    void taste(XKeySym taste, bool druecken) override;
+    void senden() override;
+    void schliessenAnfordern(const Fenster& fenster) override;
+    bool abgleichen(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
+                    Dauer geduld) override;
+    bool neuGemalt(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
+                   Dauer geduld) override;
+    Bild bildschirm(int x, int y, int breite, int hoehe) override;
+    std::pair<int, int> bildschirmgroesse() override;
+    void angehalten(pid_t pid) override;
+    void vorDemFortsetzen(pid_t pid) override;
 
 private:
-    std::vector<Fenster> fensterDesProgramms();
     Fenster beschreiben(XWindow id);
-    void modifikatoren(unsigned welche, bool druecken);
-    // Input queued for the server; senden() hands all that is queued over in one piece.
-    void zeiger(int x, int y);
-    void knopf(int knopf, bool druecken);
-    void tastenereignis(XKeySym taste, bool druecken);
-    void senden();
 
     // A pixel of the main window that neuGemalt covered with its colour and whose wait ran out.
     struct Fleck {
@@ -172,27 +63,7 @@ private:
     std::optional<Fleck> offenerFleck_;
 
     _XDisplay* x_ = nullptr;
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    std::string protokoll_;
-    Fenster haupt_;
     long pingzaehler_ = 0;
 };
-
-// The null-terminated array of C strings that exec and posix_spawn take for arguments and the
-// environment; it points into `texte`, which must outlive it.
-std::vector<char*> cStrings(const std::vector<std::string>& texte);
-
-// Waits for a condition, looking every `abstand`; true once it holds.
-template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer abstand = 5ms) {
-    const auto ende = std::chrono::steady_clock::now() + geduld;
-    while (!bedingung()) {
-        if (std::chrono::steady_clock::now() > ende) {
-            return false;
-        }
-        std::this_thread::sleep_for(abstand);
-    }
-    return true;
-}
 
 } // namespace folvarix::bildschirm

@@ -1,0 +1,290 @@
+// The program on a display server: what is the same on every server.
+#include "sitzung.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace folvarix::bildschirm {
+
+Bild Bild::ausschnitt(int x, int y, int b, int h) const {
+    Bild teil;
+    teil.breite = b;
+    teil.hoehe = h;
+    teil.pixel.resize(static_cast<std::size_t>(b) * h);
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < b; ++i) {
+            teil.pixel[static_cast<std::size_t>(j) * b + i] = farbe(x + i, y + j);
+        }
+    }
+    return teil;
+}
+
+std::vector<char*> cStrings(const std::vector<std::string>& texte) {
+    std::vector<char*> zeiger;
+    for (const std::string& t : texte) {
+        zeiger.push_back(const_cast<char*>(t.c_str()));
+    }
+    zeiger.push_back(nullptr);
+    return zeiger;
+}
+
+std::vector<std::string> saubereUmgebung() {
+    std::vector<std::string> umgebung;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string eintrag = *e;
+        if (!eintrag.starts_with("DISPLAY=") && !eintrag.starts_with("WAYLAND_DISPLAY=") &&
+            !eintrag.starts_with("QT_QPA_PLATFORM=")) {
+            umgebung.push_back(eintrag);
+        }
+    }
+    return umgebung;
+}
+
+pid_t prozessStarten(const std::vector<std::string>& argumente,
+                     const std::vector<std::string>& umgebung, const void* dateiaktionen) {
+    std::vector<char*> argv = cStrings(argumente);
+    std::vector<char*> envp = cStrings(umgebung);
+    pid_t pid = -1;
+    const int fehler =
+        posix_spawnp(&pid, argv[0], static_cast<const posix_spawn_file_actions_t*>(dateiaktionen),
+                     nullptr, argv.data(), envp.data());
+    if (fehler != 0) {
+        throw std::runtime_error("cannot start " + argumente[0] + ": " + std::strerror(fehler));
+    }
+    return pid;
+}
+
+void prozessBeenden(pid_t pid) {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// ---- the program -------------------------------------------------------------------------------
+
+Programm::Programm(const Anzeigeserver& server, const std::string& pfad,
+                   const std::vector<std::string>& umgebung)
+    : sitzung_(server.verbinden()) {
+    char name[] = "/tmp/folvarix-ausgabe-XXXXXX";
+    const int datei = mkstemp(name);
+    protokoll_ = name;
+    close(datei);
+    std::vector<std::string> env = saubereUmgebung();
+    const std::vector<std::string> anzeige = server.umgebung();
+    env.insert(env.end(), anzeige.begin(), anzeige.end());
+    env.insert(env.end(), umgebung.begin(), umgebung.end());
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_addopen(&aktionen, 1, protokoll_.c_str(), O_WRONLY | O_APPEND, 0);
+    posix_spawn_file_actions_adddup2(&aktionen, 1, 2);
+    pid_ = prozessStarten({pfad}, env, &aktionen);
+    posix_spawn_file_actions_destroy(&aktionen);
+
+    const bool gezeigt = warteBis(
+        [this] {
+            for (const Fenster& f : sitzung_->fensterVon(pid_)) {
+                if (f.titel == "Folvarix" && f.breite == 945 && f.hoehe > 673) {
+                    haupt_ = f;
+                    return true;
+                }
+            }
+            return !laeuft();
+        },
+        langeGeduld, 20ms);
+    if (!gezeigt || haupt_.id == 0) {
+        throw std::runtime_error("the main window did not appear; the program said: " + ausgabe());
+    }
+    if (!warteAufFokus(haupt_.id)) {
+        throw std::runtime_error(
+            "the main window did not take the input focus; the program said: " + ausgabe());
+    }
+}
+
+Programm::~Programm() {
+    if (laeuft()) {
+        prozessBeenden(pid_);
+    }
+    sitzung_.reset();
+    std::remove(protokoll_.c_str());
+}
+
+// ---- input -------------------------------------------------------------------------------------
+
+void Programm::bewegen(int x, int y) {
+    sitzung_->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
+    sitzung_->senden();
+}
+
+void Programm::klick(int x, int y, int knopfNummer, unsigned welche) {
+    sitzung_->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
+    modifikatoren(welche, true);
+    sitzung_->knopf(knopfNummer, true);
+    sitzung_->knopf(knopfNummer, false);
+    modifikatoren(welche, false);
+    sitzung_->senden();
+}
+
+void Programm::knopfDruecken(int knopfNummer) {
+    sitzung_->knopf(knopfNummer, true);
+    sitzung_->senden();
+}
+
+void Programm::knopfLoslassen(int knopfNummer) {
+    sitzung_->knopf(knopfNummer, false);
+    sitzung_->senden();
+}
+
+void Programm::tasteDruecken(XKeySym taste) {
+    sitzung_->taste(taste, true);
+    sitzung_->senden();
+}
+
+void Programm::tasteLoslassen(XKeySym taste) {
+    sitzung_->taste(taste, false);
+    sitzung_->senden();
+}
+
+void Programm::taste(XKeySym taste, unsigned welche) {
+    modifikatoren(welche, true);
+    sitzung_->taste(taste, true);
+    sitzung_->taste(taste, false);
+    modifikatoren(welche, false);
+    sitzung_->senden();
+}
+
+void Programm::modifikatoren(unsigned welche, bool druecken) {
+    // Shift_L, Control_L, Alt_L and Insert.
+    const std::pair<unsigned, XKeySym> tasten[] = {
+        {shift, 0xffe1}, {strg, 0xffe3}, {alt, 0xffe9}, {einfg, 0xff63}};
+    for (const auto& [bit, sym] : tasten) {
+        if ((welche & bit) != 0) {
+            sitzung_->taste(sym, druecken);
+        }
+    }
+}
+
+void Programm::schliessenAnfordern(XWindow fenster) {
+    for (const Fenster& f : sitzung_->fensterVon(pid_)) {
+        if (f.id == fenster) {
+            sitzung_->schliessenAnfordern(f);
+            return;
+        }
+    }
+}
+
+// ---- waits -------------------------------------------------------------------------------------
+
+bool Programm::abgleichen(Dauer geduld) {
+    return laeuft() && sitzung_->abgleichen(
+                           haupt_, pid_, [this] { return laeuft(); }, geduld);
+}
+
+bool Programm::gezeichnet(Dauer geduld) {
+    return abgleichen(geduld) && neuGemalt(geduld);
+}
+
+bool Programm::neuGemalt(Dauer geduld) {
+    return laeuft() && sitzung_->neuGemalt(
+                           haupt_, pid_, [this] { return laeuft(); }, geduld);
+}
+
+bool Programm::warteAufFokus(XWindow fenster, Dauer geduld) {
+    const bool gefunden =
+        warteBis([&] { return sitzung_->fokus() == fenster || !laeuft(); }, geduld);
+    return gefunden && laeuft() && abgleichen(geduld);
+}
+
+// ---- what the screen shows ---------------------------------------------------------------------
+
+Bild Programm::bildschirm(int x, int y, int breite, int hoehe) {
+    return sitzung_->bildschirm(x, y, breite, hoehe);
+}
+
+Bild Programm::bild() {
+    return bildschirm(haupt_.x, haupt_.y + menuehoehe(), 945, 673);
+}
+
+std::vector<Fenster> Programm::nebenfenster() {
+    std::vector<Fenster> neben;
+    for (const Fenster& f : sitzung_->fensterVon(pid_)) {
+        if (f.id != haupt_.id && f.breite > 1 && f.hoehe > 1) {
+            neben.push_back(f);
+        }
+    }
+    return neben;
+}
+
+std::optional<std::vector<Fenster>> Programm::warteAufNebenfenster(std::size_t anzahl,
+                                                                   Dauer geduld) {
+    std::vector<Fenster> gefunden;
+    if (!warteBis(
+            [&] {
+                gefunden = nebenfenster();
+                return gefunden.size() == anzahl;
+            },
+            geduld, 10ms) ||
+        !abgleichen(geduld)) {
+        return std::nullopt;
+    }
+    return gefunden;
+}
+
+std::pair<int, int> Programm::bildschirmgroesse() {
+    return sitzung_->bildschirmgroesse();
+}
+
+// ---- the end -----------------------------------------------------------------------------------
+
+bool Programm::laeuft() {
+    if (status_) {
+        return false;
+    }
+    int roh = 0;
+    if (waitpid(pid_, &roh, WNOHANG) == pid_) {
+        status_ = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
+        return false;
+    }
+    return true;
+}
+
+void Programm::anhalten() {
+    if (laeuft()) {
+        kill(pid_, SIGSTOP);
+        // Stopped once the kernel says so: a look at the screen after this sees the last picture.
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOWAIT);
+        sitzung_->angehalten(pid_);
+    }
+}
+
+void Programm::fortsetzen() {
+    sitzung_->vorDemFortsetzen(pid_);
+    if (laeuft()) {
+        kill(pid_, SIGCONT);
+    }
+}
+
+std::optional<int> Programm::warteAufEnde(Dauer geduld) {
+    warteBis([this] { return !laeuft(); }, geduld, 10ms);
+    return status_;
+}
+
+std::string Programm::ausgabe() const {
+    std::ifstream datei(protokoll_);
+    std::stringstream text;
+    text << datei.rdbuf();
+    return text.str();
+}
+
+} // namespace folvarix::bildschirm
