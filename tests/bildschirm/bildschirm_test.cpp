@@ -570,6 +570,12 @@ TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
         EXPECT_GE(gesehen[i + 1].vor - gesehen[i].nach, takt)
             << "picture " << i << " of " << gesehen.size() - 1;
     }
+    // So did every picture of the model's between the first seen and the last, those too short to
+    // be seen included: every picture but the final one is an animated step with its pause.
+    ASSERT_EQ(p.modell().animierteBilder() + 1, bilder.size());
+    EXPECT_GE(gesehen.back().vor - gesehen[1].nach, takt * (welches.back() - welches.front()))
+        << "the cascade from picture " << welches.front() << " to " << welches.back()
+        << " took less than a beat each";
 }
 
 struct Unterbrechung {
