@@ -53,7 +53,7 @@ protected:
     Aufruf starten(const std::string& umgebung, const std::string& argumente, int sekunden) {
         return ausfuehren("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
                           laufzeit_ + "' " + ersetzen(umgebung, "@X", anzeige_) + " timeout " +
-                          std::to_string(sekunden) + " '" FOLVARIX "' " + argumente);
+                          std::to_string(sekunden) + " " STARTER "'" FOLVARIX "' " + argumente);
     }
 
     std::string laufzeit_;
