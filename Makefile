@@ -3,9 +3,11 @@ BUILD ?= build
 SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
+# Architectures to cross-build the package for in make test (as root), e.g. CROSS="armhf s390x".
+CROSS ?=
 
 .PHONY: all deps configure build run package test test-normal test-sanitize sanitize-build fuzz \
-  bench clean
+  test-cross bench clean
 
 all: build
 
@@ -27,12 +29,27 @@ package: deps
 	@scripts/make-package $(BUILD) $(JOBS)
 
 # The normal suite with the package's checks, then the same suite under the sanitizers with the
-# fuzzer and the leak checks.
+# fuzzer and the leak checks, then the cross builds that CROSS asks for.
 test: test-normal
 	@$(MAKE) --no-print-directory test-sanitize
+ifneq ($(strip $(CROSS)),)
+	@$(MAKE) --no-print-directory test-cross
+endif
 
 test-normal: build package
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The package cross-built for each architecture in CROSS, its tests run under qemu-user, lintian,
+# and the game's picture under the emulator against this machine's (scripts/build-for); each
+# architecture's .deb lands in $(BUILD)/ARCH. The source package is make package's, made if missing.
+test-cross: deps
+	@version=$$(dpkg-parsechangelog -S Version); \
+	[ -f $(BUILD)/folvarix_$$version.dsc ] || scripts/make-package $(BUILD) $(JOBS) || exit 1; \
+	for arch in $(CROSS); do \
+	  mkdir -p $(BUILD)/$$arch && scripts/build-for --dsc $(BUILD)/folvarix_$$version.dsc \
+	    --picture $(BUILD)/folvarix_$${version}_$$(dpkg --print-architecture).deb \
+	    $$arch $(BUILD)/$$arch $(JOBS) || exit 1; \
+	done
 
 # AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer; clang, for the fuzzer.
 sanitize-build: deps

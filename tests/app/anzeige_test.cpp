@@ -47,13 +47,13 @@ protected:
         ASSERT_EQ(bind(steckdose, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
         close(steckdose);
     }
-    void TearDown() override { std::system(("rm -rf '" + laufzeit_ + "'").c_str()); }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + laufzeit_ + "'").c_str()), 0); }
 
     // Runs the game with only the given display variables set, for at most `sekunden`.
     Aufruf starten(const std::string& umgebung, const std::string& argumente, int sekunden) {
         return ausfuehren("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
                           laufzeit_ + "' " + ersetzen(umgebung, "@X", anzeige_) + " timeout " +
-                          std::to_string(sekunden) + " '" FOLVARIX "' " + argumente);
+                          std::to_string(sekunden) + " " STARTER "'" FOLVARIX "' " + argumente);
     }
 
     std::string laufzeit_;

@@ -42,9 +42,15 @@ inline Aufruf ausfuehren(const std::string& befehl, const std::string& eingabe =
     return aufruf;
 }
 
+// The words that go before a program of this build in a command line: the emulator in a cross
+// build, nothing otherwise.
+#ifndef STARTER
+#define STARTER ""
+#endif
+
 #ifdef REPLAY
 inline Aufruf aufrufen(const std::string& argumente, const std::string& eingabe = "") {
-    return ausfuehren(std::string("'") + REPLAY + "' " + argumente, eingabe);
+    return ausfuehren(STARTER "'" REPLAY "' " + argumente, eingabe);
 }
 #endif
 

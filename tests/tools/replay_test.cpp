@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Skripte, Unlesbar,
                          ::testing::PrintToStringParamName());
 
 TEST(Replay, StatesThatCannotBeWrittenAreAnError) {
-    const std::string befehl = std::string("printf 'print\\n' | '") + REPLAY + "' > /dev/full";
+    const std::string befehl =
+        std::string("printf 'print\\n' | " STARTER "'") + REPLAY + "' > /dev/full";
     const int roh = std::system(befehl.c_str());
     EXPECT_EQ(WEXITSTATUS(roh), 2);
 }
