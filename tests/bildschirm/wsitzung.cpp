@@ -270,15 +270,18 @@ WaylandServer::WaylandServer() {
                                          "WLR_RENDERER=pixman"};
     const auto zeiger = zeigerumgebung(ordner_);
     umgebung.insert(umgebung.end(), zeiger.begin(), zeiger.end());
-    std::vector<std::string> befehl = {"sway", "-c", ordner_ + "/sway.config"};
+    // setpriv has sway ended with the test, however the test ends (a time-out's kill, say), and
+    // for a root caller gives it the user's rights.
+    std::vector<std::string> befehl = {"setpriv", "--pdeathsig", "SIGTERM"};
     if (geteuid() == 0) {
         const auto [uid, gid] = swayBenutzer();
         if (chown(laufzeit_.c_str(), uid, gid) != 0) {
             throw std::runtime_error("cannot hand sway its runtime folder");
         }
-        befehl.insert(befehl.begin(), {"setpriv", "--reuid=" + std::to_string(uid),
-                                       "--regid=" + std::to_string(gid), "--clear-groups", "--"});
+        befehl.insert(befehl.end(), {"--reuid=" + std::to_string(uid),
+                                     "--regid=" + std::to_string(gid), "--clear-groups"});
     }
+    befehl.insert(befehl.end(), {"--", "sway", "-c", ordner_ + "/sway.config"});
     posix_spawn_file_actions_t aktionen;
     posix_spawn_file_actions_init(&aktionen);
     const std::string protokoll = ordner_ + "/sway.log";
@@ -324,8 +327,9 @@ WaylandServer::WaylandServer() {
     posix_spawn_file_actions_init(&vncAktionen);
     posix_spawn_file_actions_addopen(&vncAktionen, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&vncAktionen, 2, "/dev/null", O_WRONLY, 0);
-    wayvnc_ = prozessStarten({"wayvnc", "-C", ordner_ + "/wayvnc.config", "-u", vnc_}, vncUmgebung,
-                             &vncAktionen);
+    wayvnc_ = prozessStarten({"setpriv", "--pdeathsig", "SIGTERM", "--", "wayvnc", "-C",
+                              ordner_ + "/wayvnc.config", "-u", vnc_},
+                             vncUmgebung, &vncAktionen);
     posix_spawn_file_actions_destroy(&vncAktionen);
     // Ready once its socket is there: it is bound and listening before it shows.
     struct stat info {};
