@@ -325,8 +325,10 @@ WaylandServer::WaylandServer() {
     vncUmgebung.push_back("PATH=/usr/bin:/bin");
     posix_spawn_file_actions_t vncAktionen;
     posix_spawn_file_actions_init(&vncAktionen);
-    posix_spawn_file_actions_addopen(&vncAktionen, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&vncAktionen, 2, "/dev/null", O_WRONLY, 0);
+    const std::string vncProtokoll = ordner_ + "/wayvnc.log";
+    posix_spawn_file_actions_addopen(&vncAktionen, 1, vncProtokoll.c_str(), O_WRONLY | O_CREAT,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&vncAktionen, 1, 2);
     wayvnc_ = prozessStarten({"setpriv", "--pdeathsig", "SIGTERM", "--", "wayvnc", "-C",
                               ordner_ + "/wayvnc.config", "-u", vnc_},
                              vncUmgebung, &vncAktionen);
@@ -444,7 +446,21 @@ void WaylandServer::befehl(const std::string& text) const {
 // --------------------------------------------------------------------------
 
 WaylandSitzung::WaylandSitzung(const WaylandServer& server)
-    : server_(server), vnc_(rfb::Verbindung::warteAuf(server.vncPfad(), 60000)) {}
+    : server_(server), vnc_(verbinden(server)) {}
+
+// wayvnc's connection; where there is none, what wayvnc said.
+rfb::Verbindung WaylandSitzung::verbinden(const WaylandServer& server) {
+    try {
+        return rfb::Verbindung::warteAuf(server.vncPfad(), 60000);
+    } catch (const std::runtime_error& fehler) {
+        std::ifstream log(fs::path(server.vncPfad()).parent_path() / "wayvnc.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), {});
+        const bool laeuft =
+            kill(server.vncPid(), 0) == 0 && waitpid(server.vncPid(), nullptr, WNOHANG) == 0;
+        throw std::runtime_error(std::string(fehler.what()) + "; wayvnc " +
+                                 (laeuft ? "runs" : "has ended") + " and said: " + text);
+    }
+}
 
 std::vector<Fenster> WaylandSitzung::fensterVon(pid_t pid) {
     std::vector<Fenster> fenster;

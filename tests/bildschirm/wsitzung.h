@@ -75,6 +75,7 @@ public:
     void vorDemFortsetzen(pid_t pid) override;
 
 private:
+    static rfb::Verbindung verbinden(const WaylandServer& server);
     // Waits until the compositor and wayvnc (and the program, where named) have handled all
     // they were sent.
     bool weitergereicht(pid_t programm, const std::function<bool()>& laeuft, Dauer geduld);
