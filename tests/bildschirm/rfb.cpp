@@ -25,9 +25,6 @@ std::runtime_error systemfehler(const std::string& was) {
     return fehler(was + ": " + std::strerror(errno));
 }
 
-std::uint16_t u16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
 std::uint32_t u32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
@@ -112,15 +109,12 @@ Verbindung::Verbindung(const std::string& pfad) : fd_(verbinden(pfad)) {
 
         const std::uint8_t geteilt = 1;
         schreiben(&geteilt, 1);
+        // ServerInit: the size, the pixel format and the desktop's name, none of which input
+        // needs.
         std::uint8_t init[24];
         lesen(init, sizeof init);
-        breite_ = u16(init);
-        hoehe_ = u16(init + 2);
-        const std::uint8_t* f = init + 4;
-        format_ = {f[0],       f[1],       f[2] != 0, f[3] != 0, u16(f + 4),
-                   u16(f + 6), u16(f + 8), f[10],     f[11],     f[12]};
-        name_.assign(u32(init + 20), '\0');
-        lesen(name_.data(), name_.size());
+        std::string name(u32(init + 20), '\0');
+        lesen(name.data(), name.size());
     } catch (...) {
         close(fd_);
         throw;
@@ -128,10 +122,8 @@ Verbindung::Verbindung(const std::string& pfad) : fd_(verbinden(pfad)) {
 }
 
 Verbindung::Verbindung(Verbindung&& andere) noexcept
-    : fd_(std::exchange(andere.fd_, -1)), breite_(andere.breite_), hoehe_(andere.hoehe_),
-      name_(std::move(andere.name_)), format_(andere.format_),
-      warteschlange_(std::move(andere.warteschlange_)), eingang_(std::move(andere.eingang_)),
-      glocken_(andere.glocken_), serverAusschnitt_(std::move(andere.serverAusschnitt_)) {}
+    : fd_(std::exchange(andere.fd_, -1)), warteschlange_(std::move(andere.warteschlange_)),
+      eingang_(std::move(andere.eingang_)) {}
 
 Verbindung::~Verbindung() {
     if (fd_ >= 0) {
@@ -204,19 +196,18 @@ void Verbindung::leeren() {
         }
         eingang_.insert(eingang_.end(), puffer, puffer + n);
     }
-    while (nachrichtLesen(false)) {
+    while (nachrichtLesen()) {
     }
 }
 
-// One complete server message from eingang_, if it is all there.
-bool Verbindung::nachrichtLesen(bool) {
+// Drops one complete server message from eingang_, if it is all there.
+bool Verbindung::nachrichtLesen() {
     if (eingang_.empty()) {
         return false;
     }
     std::size_t laenge = 0;
     switch (eingang_[0]) {
     case 2: // Bell
-        ++glocken_;
         laenge = 1;
         break;
     case 3: { // ServerCutText: type, 3 padding, u32 length, text
@@ -227,7 +218,6 @@ bool Verbindung::nachrichtLesen(bool) {
         if (eingang_.size() < 8 + std::size_t{n}) {
             return false;
         }
-        serverAusschnitt_.assign(eingang_.begin() + 8, eingang_.begin() + 8 + n);
         laenge = 8 + n;
         break;
     }

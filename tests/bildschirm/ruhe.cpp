@@ -152,4 +152,54 @@ bool ruhig(const std::vector<pid_t>& prozesse) {
     return true;
 }
 
+// ---- the waits on a compositor
+// ---------------------------------------------------------------------
+
+bool RuheAbgleich::weitergereicht(pid_t programm, const std::function<bool()>& laeuft,
+                                  Dauer geduld) {
+    std::vector<pid_t> prozesse = kette_;
+    if (programm > 0) {
+        prozesse.push_back(programm);
+    }
+    return warteBis([&] { return ruhig(prozesse) || !laeuft(); }, geduld, 2ms) && laeuft();
+}
+
+bool RuheAbgleich::abgleichen(const Warteauftrag& auftrag) {
+    return weitergereicht(auftrag.pid, auftrag.laeuft, auftrag.geduld);
+}
+
+bool RuheAbgleich::neuGemalt(const Warteauftrag& auftrag) {
+    const auto ende = std::chrono::steady_clock::now() + auftrag.geduld;
+    const Fenster& haupt = auftrag.haupt;
+    const auto bild = [&] {
+        return bilder_->bildschirm(haupt.x, haupt.y, haupt.breite, haupt.hoehe);
+    };
+    if (!weitergereicht(auftrag.pid, auftrag.laeuft, auftrag.geduld)) {
+        return false;
+    }
+    Bild vorher = bild();
+    for (;;) {
+        const auto rest =
+            std::chrono::duration_cast<Dauer>(ende - std::chrono::steady_clock::now());
+        if (rest <= Dauer(0) || !weitergereicht(auftrag.pid, auftrag.laeuft, rest)) {
+            return false;
+        }
+        Bild jetzt = bild();
+        if (jetzt == vorher) {
+            return true;
+        }
+        vorher = std::move(jetzt);
+    }
+}
+
+void RuheAbgleich::angehalten(pid_t) {
+    weitergereicht(
+        0, [] { return true; }, langeGeduld);
+}
+
+void RuheAbgleich::vorDemFortsetzen(pid_t) {
+    weitergereicht(
+        0, [] { return true; }, langeGeduld);
+}
+
 } // namespace folvarix::bildschirm

@@ -93,7 +93,7 @@ Programm::Programm(const Anzeigeserver& server, const std::string& pfad,
 
     const bool gezeigt = warteBis(
         [this] {
-            for (const Fenster& f : sitzung_->fensterVon(pid_)) {
+            for (const Fenster& f : sitzung_.fenster->fensterVon(pid_)) {
                 if (f.titel == "Folvarix" && f.breite == 945 && f.hoehe > 673) {
                     haupt_ = f;
                     return true;
@@ -115,52 +115,52 @@ Programm::~Programm() {
     if (laeuft()) {
         prozessBeenden(pid_);
     }
-    sitzung_.reset();
+    sitzung_ = {};
     std::remove(protokoll_.c_str());
 }
 
 // ---- input -------------------------------------------------------------------------------------
 
 void Programm::bewegen(int x, int y) {
-    sitzung_->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
-    sitzung_->senden();
+    sitzung_.eingabe->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
+    sitzung_.eingabe->senden();
 }
 
 void Programm::klick(int x, int y, int knopfNummer, unsigned welche) {
-    sitzung_->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
+    sitzung_.eingabe->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
     modifikatoren(welche, true);
-    sitzung_->knopf(knopfNummer, true);
-    sitzung_->knopf(knopfNummer, false);
+    sitzung_.eingabe->knopf(knopfNummer, true);
+    sitzung_.eingabe->knopf(knopfNummer, false);
     modifikatoren(welche, false);
-    sitzung_->senden();
+    sitzung_.eingabe->senden();
 }
 
 void Programm::knopfDruecken(int knopfNummer) {
-    sitzung_->knopf(knopfNummer, true);
-    sitzung_->senden();
+    sitzung_.eingabe->knopf(knopfNummer, true);
+    sitzung_.eingabe->senden();
 }
 
 void Programm::knopfLoslassen(int knopfNummer) {
-    sitzung_->knopf(knopfNummer, false);
-    sitzung_->senden();
+    sitzung_.eingabe->knopf(knopfNummer, false);
+    sitzung_.eingabe->senden();
 }
 
 void Programm::tasteDruecken(XKeySym taste) {
-    sitzung_->taste(taste, true);
-    sitzung_->senden();
+    sitzung_.eingabe->taste(taste, true);
+    sitzung_.eingabe->senden();
 }
 
 void Programm::tasteLoslassen(XKeySym taste) {
-    sitzung_->taste(taste, false);
-    sitzung_->senden();
+    sitzung_.eingabe->taste(taste, false);
+    sitzung_.eingabe->senden();
 }
 
 void Programm::taste(XKeySym taste, unsigned welche) {
     modifikatoren(welche, true);
-    sitzung_->taste(taste, true);
-    sitzung_->taste(taste, false);
+    sitzung_.eingabe->taste(taste, true);
+    sitzung_.eingabe->taste(taste, false);
     modifikatoren(welche, false);
-    sitzung_->senden();
+    sitzung_.eingabe->senden();
 }
 
 void Programm::modifikatoren(unsigned welche, bool druecken) {
@@ -169,15 +169,15 @@ void Programm::modifikatoren(unsigned welche, bool druecken) {
         {shift, 0xffe1}, {strg, 0xffe3}, {alt, 0xffe9}, {einfg, 0xff63}};
     for (const auto& [bit, sym] : tasten) {
         if ((welche & bit) != 0) {
-            sitzung_->taste(sym, druecken);
+            sitzung_.eingabe->taste(sym, druecken);
         }
     }
 }
 
 void Programm::schliessenAnfordern(XWindow fenster) {
-    for (const Fenster& f : sitzung_->fensterVon(pid_)) {
+    for (const Fenster& f : sitzung_.fenster->fensterVon(pid_)) {
         if (f.id == fenster) {
-            sitzung_->schliessenAnfordern(f);
+            sitzung_.fenster->schliessenAnfordern(f);
             return;
         }
     }
@@ -186,8 +186,8 @@ void Programm::schliessenAnfordern(XWindow fenster) {
 // ---- waits -------------------------------------------------------------------------------------
 
 bool Programm::abgleichen(Dauer geduld) {
-    return laeuft() && sitzung_->abgleichen(
-                           haupt_, pid_, [this] { return laeuft(); }, geduld);
+    return laeuft() &&
+           sitzung_.abgleich->abgleichen({haupt_, pid_, [this] { return laeuft(); }, geduld});
 }
 
 bool Programm::gezeichnet(Dauer geduld) {
@@ -195,20 +195,20 @@ bool Programm::gezeichnet(Dauer geduld) {
 }
 
 bool Programm::neuGemalt(Dauer geduld) {
-    return laeuft() && sitzung_->neuGemalt(
-                           haupt_, pid_, [this] { return laeuft(); }, geduld);
+    return laeuft() &&
+           sitzung_.abgleich->neuGemalt({haupt_, pid_, [this] { return laeuft(); }, geduld});
 }
 
 bool Programm::warteAufFokus(XWindow fenster, Dauer geduld) {
     const bool gefunden =
-        warteBis([&] { return sitzung_->fokus() == fenster || !laeuft(); }, geduld);
+        warteBis([&] { return sitzung_.fenster->fokus() == fenster || !laeuft(); }, geduld);
     return gefunden && laeuft() && abgleichen(geduld);
 }
 
 // ---- what the screen shows ---------------------------------------------------------------------
 
 Bild Programm::bildschirm(int x, int y, int breite, int hoehe) {
-    return sitzung_->bildschirm(x, y, breite, hoehe);
+    return sitzung_.bilder->bildschirm(x, y, breite, hoehe);
 }
 
 Bild Programm::bild() {
@@ -217,7 +217,7 @@ Bild Programm::bild() {
 
 std::vector<Fenster> Programm::nebenfenster() {
     std::vector<Fenster> neben;
-    for (const Fenster& f : sitzung_->fensterVon(pid_)) {
+    for (const Fenster& f : sitzung_.fenster->fensterVon(pid_)) {
         if (f.id != haupt_.id && f.breite > 1 && f.hoehe > 1) {
             neben.push_back(f);
         }
@@ -241,7 +241,7 @@ std::optional<std::vector<Fenster>> Programm::warteAufNebenfenster(std::size_t a
 }
 
 std::pair<int, int> Programm::bildschirmgroesse() {
-    return sitzung_->bildschirmgroesse();
+    return sitzung_.bilder->bildschirmgroesse();
 }
 
 // ---- the end -----------------------------------------------------------------------------------
@@ -264,12 +264,12 @@ void Programm::anhalten() {
         // Stopped once the kernel says so: a look at the screen after this sees the last picture.
         siginfo_t info{};
         waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOWAIT);
-        sitzung_->angehalten(pid_);
+        sitzung_.abgleich->angehalten(pid_);
     }
 }
 
 void Programm::fortsetzen() {
-    sitzung_->vorDemFortsetzen(pid_);
+    sitzung_.abgleich->vorDemFortsetzen(pid_);
     if (laeuft()) {
         kill(pid_, SIGCONT);
     }

@@ -63,40 +63,69 @@ struct Fenster {
     std::optional<XWindow> vorgesetzt;
 };
 
-// One program's view of the display server: the backend's operations.
-class Sitzung {
-public:
-    virtual ~Sitzung() = default;
+// A backend is four small parts, since each kind of server has its own route for each: X11 does
+// all four through one connection, a Wayland compositor may take input through one program,
+// give pictures through another and tell of its windows through a third.
 
+// The program's windows as the server sees them.
+class Fensterblick {
+public:
+    virtual ~Fensterblick() = default;
     // The program's visible top-level windows, stacked bottom to top where the server tells.
     virtual std::vector<Fenster> fensterVon(pid_t pid) = 0;
     // The window that holds the keyboard focus, 0 for none of ours.
     virtual XWindow fokus() = 0;
+    // The close request a window manager or compositor sends.
+    virtual void schliessenAnfordern(const Fenster& fenster) = 0;
+};
 
-    // Input, queued; senden() hands all that is queued to the server in one piece. Pointer
-    // positions are the screen's.
+// Input, queued; senden() hands all that is queued to the server in one piece. Pointer positions
+// are the screen's.
+class Eingabe {
+public:
+    virtual ~Eingabe() = default;
     virtual void zeiger(int x, int y) = 0;
     virtual void knopf(int knopf, bool druecken) = 0;
     virtual void taste(XKeySym taste, bool druecken) = 0;
     virtual void senden() = 0;
-    // The close request a window manager or compositor sends.
-    virtual void schliessenAnfordern(const Fenster& fenster) = 0;
+};
 
-    // See Programm::abgleichen and Programm::neuGemalt.
-    // `laeuft` says whether the program still runs; a wait ends when it does not.
-    virtual bool abgleichen(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
-                            Dauer geduld) = 0;
-    virtual bool neuGemalt(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
-                           Dauer geduld) = 0;
-
-    // A rectangle of the screen, and the screen's size.
+// Pictures of the screen.
+class Bildquelle {
+public:
+    virtual ~Bildquelle() = default;
+    // A rectangle of the screen; what lies outside the screen has no colour.
     virtual Bild bildschirm(int x, int y, int breite, int hoehe) = 0;
     virtual std::pair<int, int> bildschirmgroesse() = 0;
+};
 
+// What a wait is about: the program (its process and its main window), whether it still runs
+// (a wait ends when it does not), and the patience.
+struct Warteauftrag {
+    const Fenster& haupt;
+    pid_t pid;
+    std::function<bool()> laeuft;
+    Dauer geduld;
+};
+
+// The waits for the program: see Programm::abgleichen and Programm::neuGemalt.
+class Abgleich {
+public:
+    virtual ~Abgleich() = default;
+    virtual bool abgleichen(const Warteauftrag& auftrag) = 0;
+    virtual bool neuGemalt(const Warteauftrag& auftrag) = 0;
     // Called once the program stands (SIGSTOP), and before it goes on: what it had sent is on
     // the screen, and what the test sent meanwhile has reached it.
     virtual void angehalten(pid_t pid) = 0;
     virtual void vorDemFortsetzen(pid_t pid) = 0;
+};
+
+// One program's view of the display server: its backend's parts (one object may be several).
+struct Sitzung {
+    std::shared_ptr<Fensterblick> fenster;
+    std::shared_ptr<Eingabe> eingabe;
+    std::shared_ptr<Bildquelle> bilder;
+    std::shared_ptr<Abgleich> abgleich;
 };
 
 // The display server all tests of a process share.
@@ -108,7 +137,7 @@ public:
     // The settings that put a program on this server (DISPLAY, or WAYLAND_DISPLAY and Qt's
     // platform).
     virtual std::vector<std::string> umgebung() const = 0;
-    virtual std::unique_ptr<Sitzung> verbinden() const = 0;
+    virtual Sitzung verbinden() const = 0;
     // Puts a text into the clipboard and the primary selection, for pasting (served in the
     // background until the server ends).
     virtual void auswahlSetzen(const std::string& text) const = 0;
@@ -197,12 +226,12 @@ public:
     // What the program wrote to its standard output and error.
     std::string ausgabe() const;
     // The server's view, for what only one kind of server can do.
-    Sitzung& sitzung() { return *sitzung_; }
+    Sitzung& sitzung() { return sitzung_; }
 
 private:
     void modifikatoren(unsigned welche, bool druecken);
 
-    std::unique_ptr<Sitzung> sitzung_;
+    Sitzung sitzung_;
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::string protokoll_;

@@ -1,6 +1,7 @@
 // Headless sway, wayvnc, sway's IPC and grim.
 #include "wsitzung.h"
 
+#include "rfb.h"
 #include "ruhe.h"
 
 #include <QJsonArray>
@@ -378,10 +379,6 @@ std::vector<std::string> WaylandServer::umgebung() const {
     return u;
 }
 
-std::unique_ptr<Sitzung> WaylandServer::verbinden() const {
-    return std::make_unique<WaylandSitzung>(*this);
-}
-
 void WaylandServer::auswahlSetzen(const std::string& text) const {
     std::vector<std::string> u = klientenumgebung();
     u.push_back("PATH=/usr/bin:/bin");
@@ -442,76 +439,57 @@ void WaylandServer::befehl(const std::string& text) const {
     }
 }
 
-// ---- one program's view
-// --------------------------------------------------------------------------
-
-WaylandSitzung::WaylandSitzung(const WaylandServer& server)
-    : server_(server), vnc_(verbinden(server)) {}
-
-// wayvnc's connection; where there is none, what wayvnc said.
-rfb::Verbindung WaylandSitzung::verbinden(const WaylandServer& server) {
-    try {
-        return rfb::Verbindung::warteAuf(server.vncPfad(), 60000);
-    } catch (const std::runtime_error& fehler) {
-        std::ifstream log(fs::path(server.vncPfad()).parent_path() / "wayvnc.log");
-        const std::string text((std::istreambuf_iterator<char>(log)), {});
-        const bool laeuft =
-            kill(server.vncPid(), 0) == 0 && waitpid(server.vncPid(), nullptr, WNOHANG) == 0;
-        throw std::runtime_error(std::string(fehler.what()) + "; wayvnc " +
-                                 (laeuft ? "runs" : "has ended") + " and said: " + text);
-    }
-}
-
-std::vector<Fenster> WaylandSitzung::fensterVon(pid_t pid) {
-    std::vector<Fenster> fenster;
-    const QJsonObject baum =
-        QJsonDocument::fromJson(QByteArray::fromStdString(server_.ipc(4))).object();
-    ansichten(baum, [&](const QJsonObject& k) {
-        if (k.value(QLatin1String("pid")).toInt() != pid ||
-            !k.value(QLatin1String("visible")).toBool()) {
-            return;
-        }
-        const QJsonObject r = rechteck(k, "rect"), w = rechteck(k, "window_rect");
-        Fenster f;
-        f.id = static_cast<XWindow>(k.value(QLatin1String("id")).toInteger());
-        f.x = r.value(QLatin1String("x")).toInt() + w.value(QLatin1String("x")).toInt();
-        f.y = r.value(QLatin1String("y")).toInt() + w.value(QLatin1String("y")).toInt();
-        f.breite = w.value(QLatin1String("width")).toInt();
-        f.hoehe = w.value(QLatin1String("height")).toInt();
-        f.titel = k.value(QLatin1String("name")).toString().toStdString();
-        fenster.push_back(f);
-    });
-    return fenster;
-}
-
-XWindow WaylandSitzung::fokus() {
-    XWindow fokus = 0;
-    const QJsonObject baum =
-        QJsonDocument::fromJson(QByteArray::fromStdString(server_.ipc(4))).object();
-    ansichten(baum, [&](const QJsonObject& k) {
-        if (k.value(QLatin1String("focused")).toBool()) {
-            fokus = static_cast<XWindow>(k.value(QLatin1String("id")).toInteger());
-        }
-    });
-    return fokus;
-}
-
-void WaylandSitzung::zeiger(int x, int y) {
-    x_ = x;
-    y_ = y;
-    vnc_.zeiger(x_, y_, knoepfe_);
-}
-
-void WaylandSitzung::knopf(int knopf, bool druecken) {
-    if (knopf < 1 || knopf > 7) {
-        throw std::runtime_error("no mouse button " + std::to_string(knopf));
-    }
-    const auto bit = static_cast<std::uint8_t>(1u << (knopf - 1));
-    knoepfe_ = druecken ? knoepfe_ | bit : knoepfe_ & ~bit;
-    vnc_.zeiger(x_, y_, knoepfe_);
-}
+// ---- one program's view: its parts
+// ----------------------------------------------------------------
 
 namespace {
+
+// The program's windows in sway's tree; the close request through sway.
+class SwayFenster : public Fensterblick {
+public:
+    explicit SwayFenster(const WaylandServer& server) : server_(server) {}
+
+    std::vector<Fenster> fensterVon(pid_t pid) override {
+        std::vector<Fenster> fenster;
+        ansichten(baum(), [&](const QJsonObject& k) {
+            if (k.value(QLatin1String("pid")).toInt() != pid ||
+                !k.value(QLatin1String("visible")).toBool()) {
+                return;
+            }
+            const QJsonObject r = rechteck(k, "rect"), w = rechteck(k, "window_rect");
+            Fenster f;
+            f.id = static_cast<XWindow>(k.value(QLatin1String("id")).toInteger());
+            f.x = r.value(QLatin1String("x")).toInt() + w.value(QLatin1String("x")).toInt();
+            f.y = r.value(QLatin1String("y")).toInt() + w.value(QLatin1String("y")).toInt();
+            f.breite = w.value(QLatin1String("width")).toInt();
+            f.hoehe = w.value(QLatin1String("height")).toInt();
+            f.titel = k.value(QLatin1String("name")).toString().toStdString();
+            fenster.push_back(f);
+        });
+        return fenster;
+    }
+
+    XWindow fokus() override {
+        XWindow fokus = 0;
+        ansichten(baum(), [&](const QJsonObject& k) {
+            if (k.value(QLatin1String("focused")).toBool()) {
+                fokus = static_cast<XWindow>(k.value(QLatin1String("id")).toInteger());
+            }
+        });
+        return fokus;
+    }
+
+    void schliessenAnfordern(const Fenster& fenster) override {
+        server_.befehl("[con_id=" + std::to_string(fenster.id) + "] kill");
+    }
+
+private:
+    QJsonObject baum() const {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(server_.ipc(4))).object();
+    }
+
+    const WaylandServer& server_;
+};
 
 // wayvnc takes key symbols, not keys, and sets Shift itself to the level of the key that carries
 // the symbol: a Tab sent with Shift held arrives as Tab. So with Shift held, the symbol sent is
@@ -531,74 +509,84 @@ XKeySym mitUmschalt(XKeySym taste) {
     return taste;
 }
 
-} // namespace
+// Pointer and keys through wayvnc, which hands them to sway's virtual pointer and keyboard.
+class VncEingabe : public Eingabe {
+public:
+    explicit VncEingabe(const WaylandServer& server) : vnc_(verbinden(server)) {}
 
-void WaylandSitzung::taste(XKeySym taste, bool druecken) {
-    if (taste == 0xffe1) { // Shift_L
-        umschalt_ = druecken;
-    } else if (umschalt_) {
-        taste = mitUmschalt(taste);
+    void zeiger(int x, int y) override {
+        x_ = x;
+        y_ = y;
+        vnc_.zeiger(x_, y_, knoepfe_);
     }
-    vnc_.taste(static_cast<std::uint32_t>(taste), druecken);
-}
 
-void WaylandSitzung::senden() {
-    vnc_.senden();
-}
-
-void WaylandSitzung::schliessenAnfordern(const Fenster& fenster) {
-    server_.befehl("[con_id=" + std::to_string(fenster.id) + "] kill");
-}
-
-bool WaylandSitzung::weitergereicht(pid_t programm, const std::function<bool()>& laeuft,
-                                    Dauer geduld) {
-    std::vector<pid_t> kette = {server_.vncPid(), server_.swayPid()};
-    if (programm > 0) {
-        kette.push_back(programm);
-    }
-    return warteBis([&] { return ruhig(kette) || !laeuft(); }, geduld, 2ms) && laeuft();
-}
-
-// Every process on the way has handled what it was sent: wayvnc our input, sway wayvnc's, the
-// program sway's events.
-bool WaylandSitzung::abgleichen(const Fenster&, pid_t pid, const std::function<bool()>& laeuft,
-                                Dauer geduld) {
-    return weitergereicht(pid, laeuft, geduld);
-}
-
-// Each picture the compositor copies is a frame it draws, after which it tells the program it may
-// paint again; so once two pictures in a row, each after all has been handled, are alike, the
-// program has painted what it had to paint.
-bool WaylandSitzung::neuGemalt(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
-                               Dauer geduld) {
-    const auto ende = std::chrono::steady_clock::now() + geduld;
-    const auto bild = [&] { return bildschirm(haupt.x, haupt.y, haupt.breite, haupt.hoehe); };
-    if (!weitergereicht(pid, laeuft, geduld)) {
-        return false;
-    }
-    Bild vorher = bild();
-    for (;;) {
-        const auto rest =
-            std::chrono::duration_cast<Dauer>(ende - std::chrono::steady_clock::now());
-        if (rest <= Dauer(0) || !weitergereicht(pid, laeuft, rest)) {
-            return false;
+    void knopf(int knopf, bool druecken) override {
+        if (knopf < 1 || knopf > 7) {
+            throw std::runtime_error("no mouse button " + std::to_string(knopf));
         }
-        Bild jetzt = bild();
-        if (jetzt == vorher) {
-            return true;
-        }
-        vorher = std::move(jetzt);
+        const auto bit = static_cast<std::uint8_t>(1u << (knopf - 1));
+        knoepfe_ = druecken ? knoepfe_ | bit : knoepfe_ & ~bit;
+        vnc_.zeiger(x_, y_, knoepfe_);
     }
-}
 
-Bild WaylandSitzung::bildschirm(int x, int y, int breite, int hoehe) {
+    void taste(XKeySym taste, bool druecken) override {
+        if (taste == 0xffe1) { // Shift_L
+            umschalt_ = druecken;
+        } else if (umschalt_) {
+            taste = mitUmschalt(taste);
+        }
+        vnc_.taste(static_cast<std::uint32_t>(taste), druecken);
+    }
+
+    void senden() override { vnc_.senden(); }
+
+private:
+    // wayvnc's connection; where there is none, what wayvnc said.
+    static rfb::Verbindung verbinden(const WaylandServer& server) {
+        try {
+            return rfb::Verbindung::warteAuf(server.vncPfad(), 60000);
+        } catch (const std::runtime_error& fehler) {
+            std::ifstream log(fs::path(server.vncPfad()).parent_path() / "wayvnc.log");
+            const std::string text((std::istreambuf_iterator<char>(log)), {});
+            const bool laeuft =
+                kill(server.vncPid(), 0) == 0 && waitpid(server.vncPid(), nullptr, WNOHANG) == 0;
+            throw std::runtime_error(std::string(fehler.what()) + "; wayvnc " +
+                                     (laeuft ? "runs" : "has ended") + " and said: " + text);
+        }
+    }
+
+    rfb::Verbindung vnc_;
+    int x_ = 0, y_ = 0;
+    std::uint8_t knoepfe_ = 0;
+    bool umschalt_ = false; // Shift is held
+};
+
+// Pictures through wlroots' screen copy (grim).
+class GrimBilder : public Bildquelle {
+public:
+    explicit GrimBilder(const WaylandServer& server) : server_(server) {
+        const QJsonArray ausgaben =
+            QJsonDocument::fromJson(QByteArray::fromStdString(server.ipc(3))).array();
+        const QJsonObject r = rechteck(ausgaben.first().toObject(), "rect");
+        breite_ = r.value(QLatin1String("width")).toInt();
+        hoehe_ = r.value(QLatin1String("height")).toInt();
+    }
+
+    Bild bildschirm(int x, int y, int breite, int hoehe) override;
+    std::pair<int, int> bildschirmgroesse() override { return {breite_, hoehe_}; }
+
+private:
+    const WaylandServer& server_;
+    int breite_ = 0, hoehe_ = 0;
+};
+
+Bild GrimBilder::bildschirm(int x, int y, int breite, int hoehe) {
     Bild bild;
     bild.breite = breite;
     bild.hoehe = hoehe;
     bild.pixel.assign(static_cast<std::size_t>(breite) * hoehe, 0xff000000u);
-    const auto [sb, sh] = bildschirmgroesse();
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + breite, sb), y1 = std::min(y + hoehe, sh);
+    const int x1 = std::min(x + breite, breite_), y1 = std::min(y + hoehe, hoehe_);
     if (x1 <= x0 || y1 <= y0) {
         return bild;
     }
@@ -625,21 +613,14 @@ Bild WaylandSitzung::bildschirm(int x, int y, int breite, int hoehe) {
     return bild;
 }
 
-std::pair<int, int> WaylandSitzung::bildschirmgroesse() {
-    return {vnc_.breite(), vnc_.hoehe()};
-}
+} // namespace
 
-// What the program sent before it stopped has been drawn once sway has read it; a picture the
-// compositor copies then shows it.
-void WaylandSitzung::angehalten(pid_t) {
-    weitergereicht(
-        0, [] { return true; }, langeGeduld);
-}
-
-// Input sent while it stood lies in its socket once wayvnc and sway have passed it on.
-void WaylandSitzung::vorDemFortsetzen(pid_t) {
-    weitergereicht(
-        0, [] { return true; }, langeGeduld);
+Sitzung WaylandServer::verbinden() const {
+    auto bilder = std::make_shared<GrimBilder>(*this);
+    // Input passes wayvnc, then sway, then reaches the program.
+    auto abgleich = std::make_shared<RuheAbgleich>(std::vector<pid_t>{wayvnc_, sway_}, bilder);
+    return {std::make_shared<SwayFenster>(*this), std::make_shared<VncEingabe>(*this), bilder,
+            abgleich};
 }
 
 } // namespace folvarix::bildschirm

@@ -3,7 +3,6 @@
 // VNC client, and pictures through the compositor's screen copy (grim).
 #pragma once
 
-#include "rfb.h"
 #include "sitzung.h"
 
 #include <string>
@@ -22,7 +21,9 @@ public:
 
     std::string art() const override { return "wayland"; }
     std::vector<std::string> umgebung() const override;
-    std::unique_ptr<Sitzung> verbinden() const override;
+    // One program's view: a VNC connection for input, sway's IPC for the windows, grim for
+    // pictures.
+    Sitzung verbinden() const override;
     void auswahlSetzen(const std::string& text) const override;
 
     // What sway's IPC answers to a message of the given type (0: a command, 4: the tree, 3: the
@@ -50,41 +51,6 @@ private:
     std::string vnc_;      // wayvnc's socket
     pid_t sway_ = -1;
     pid_t wayvnc_ = -1;
-};
-
-// One program's view of the compositor: a VNC connection for input, sway's IPC for the windows,
-// grim for pictures.
-class WaylandSitzung : public Sitzung {
-public:
-    explicit WaylandSitzung(const WaylandServer& server);
-
-    std::vector<Fenster> fensterVon(pid_t pid) override;
-    XWindow fokus() override;
-    void zeiger(int x, int y) override;
-    void knopf(int knopf, bool druecken) override;
-    void taste(XKeySym taste, bool druecken) override;
-    void senden() override;
-    void schliessenAnfordern(const Fenster& fenster) override;
-    bool abgleichen(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
-                    Dauer geduld) override;
-    bool neuGemalt(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
-                   Dauer geduld) override;
-    Bild bildschirm(int x, int y, int breite, int hoehe) override;
-    std::pair<int, int> bildschirmgroesse() override;
-    void angehalten(pid_t pid) override;
-    void vorDemFortsetzen(pid_t pid) override;
-
-private:
-    static rfb::Verbindung verbinden(const WaylandServer& server);
-    // Waits until the compositor and wayvnc (and the program, where named) have handled all
-    // they were sent.
-    bool weitergereicht(pid_t programm, const std::function<bool()>& laeuft, Dauer geduld);
-
-    const WaylandServer& server_;
-    rfb::Verbindung vnc_;
-    int x_ = 0, y_ = 0;
-    std::uint8_t knoepfe_ = 0;
-    bool umschalt_ = false; // Shift is held
 };
 
 } // namespace folvarix::bildschirm

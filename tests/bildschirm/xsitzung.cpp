@@ -85,8 +85,9 @@ XServer::~XServer() {
     }
 }
 
-std::unique_ptr<Sitzung> XServer::verbinden() const {
-    return std::make_unique<XSitzung>(display_);
+Sitzung XServer::verbinden() const {
+    const auto x = std::make_shared<XSitzung>(display_);
+    return {x, x, x, x};
 }
 
 // ---- one program's connection ------------------------------------------------------------------
@@ -209,8 +210,8 @@ void XSitzung::schliessenAnfordern(const Fenster& fenster) {
     senden();
 }
 
-bool XSitzung::abgleichen(const Fenster& haupt, pid_t, const std::function<bool()>& laeuft,
-                          Dauer geduld) {
+bool XSitzung::abgleichen(const Warteauftrag& auftrag) {
+    const Fenster& haupt = auftrag.haupt;
     const Atom protokolle = XInternAtom(x_, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(x_, "_NET_WM_PING", False);
     for (int runde = 0; runde < 2; ++runde) {
@@ -226,7 +227,7 @@ bool XSitzung::abgleichen(const Fenster& haupt, pid_t, const std::function<bool(
         XSendEvent(x_, haupt.id, False, NoEventMask, &e);
         senden();
         bool beantwortet = false;
-        const auto ende = std::chrono::steady_clock::now() + geduld;
+        const auto ende = std::chrono::steady_clock::now() + auftrag.geduld;
         while (!beantwortet) {
             while (!beantwortet && XPending(x_) > 0) {
                 XEvent antwort;
@@ -236,7 +237,7 @@ bool XSitzung::abgleichen(const Fenster& haupt, pid_t, const std::function<bool(
                               antwort.xclient.data.l[1] == marke;
             }
             const auto jetzt = std::chrono::steady_clock::now();
-            if (beantwortet || jetzt > ende || !laeuft()) {
+            if (beantwortet || jetzt > ende || !auftrag.laeuft()) {
                 break;
             }
             pollfd warten{ConnectionNumber(x_), POLLIN, 0};
@@ -249,12 +250,13 @@ bool XSitzung::abgleichen(const Fenster& haupt, pid_t, const std::function<bool(
     return true;
 }
 
-bool XSitzung::neuGemalt(const Fenster& haupt, pid_t, const std::function<bool()>& laeuft,
-                         Dauer geduld) {
+bool XSitzung::neuGemalt(const Warteauftrag& auftrag) {
+    const Fenster& haupt = auftrag.haupt;
     const auto pixel = [&](int x, int y) { return bildschirm(x, y, 1, 1).pixel.front(); };
     const auto gemalt = [&](const Fleck& f) {
-        return warteBis([&] { return pixel(f.x, f.y) != f.farbe || !laeuft(); }, geduld, 1ms) &&
-               laeuft();
+        return warteBis([&] { return pixel(f.x, f.y) != f.farbe || !auftrag.laeuft(); },
+                        auftrag.geduld, 1ms) &&
+               auftrag.laeuft();
     };
     // A wait that ran out left our colour on the screen; the program paints it first.
     if (offenerFleck_) {

@@ -20,7 +20,7 @@ public:
     const std::string& display() const { return display_; } // ":N"
     std::string art() const override { return "x11"; }
     std::vector<std::string> umgebung() const override { return {"DISPLAY=" + display_}; }
-    std::unique_ptr<Sitzung> verbinden() const override;
+    Sitzung verbinden() const override;
     void auswahlSetzen(const std::string& text) const override;
 
 private:
@@ -28,8 +28,8 @@ private:
     std::string display_;
 };
 
-// A connection to the X server, for one program.
-class XSitzung : public Sitzung {
+// A connection to the X server, for one program: all four parts through it.
+class XSitzung : public Fensterblick, public Eingabe, public Bildquelle, public Abgleich {
 public:
     explicit XSitzung(const std::string& display);
     ~XSitzung() override;
@@ -38,17 +38,18 @@ public:
 
     std::vector<Fenster> fensterVon(pid_t pid) override;
     XWindow fokus() override;
+    void schliessenAnfordern(const Fenster& fenster) override;
+
     void zeiger(int x, int y) override;
     void knopf(int knopf, bool druecken) override;
     void taste(XKeySym taste, bool druecken) override;
     void senden() override;
-    void schliessenAnfordern(const Fenster& fenster) override;
-    bool abgleichen(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
-                    Dauer geduld) override;
-    bool neuGemalt(const Fenster& haupt, pid_t pid, const std::function<bool()>& laeuft,
-                   Dauer geduld) override;
+
     Bild bildschirm(int x, int y, int breite, int hoehe) override;
     std::pair<int, int> bildschirmgroesse() override;
+
+    bool abgleichen(const Warteauftrag& auftrag) override;
+    bool neuGemalt(const Warteauftrag& auftrag) override;
     void angehalten(pid_t pid) override;
     void vorDemFortsetzen(pid_t pid) override;
 
