@@ -599,15 +599,12 @@ TEST(Animation, InputDuringTheCascade) {
     for (const Unterbrechung& fall : faelle) {
         Pruefstand p(testserver());
         reiheVorbereiten(p);
-        const Bild vorher = p.brettflaeche();
-        p.zelle(1, 1);
-        // The input goes in while the program stands at an early picture of the cascade.
-        const auto gesehen = p.imZugAnhalten(vorher);
-        ASSERT_TRUE(gesehen) << fall.name << ": the cascade does not show";
-        ASSERT_LT(*gesehen + 2, p.modell().bilder().size())
-            << fall.name << ": the program stood at picture " << *gesehen << " of "
-            << p.modell().bilder().size() << ", none of the cascade's first";
+        // The press and then the input reach the program while it stands, so that it reads them
+        // together: the input comes during the cascade's first beat, however busy the machine.
         Programm& programm = p.programm();
+        programm.anhalten();
+        p.zelle(1, 1);
+        programm.zustellen();
         switch (fall.eingabe) {
         case Modell::ImZug::brett: {
             const Punkt mitte = zellmitte(3, 2, 5);
@@ -683,20 +680,21 @@ TEST(Meldungen, ABoxWaitsForThePlayerOnTheGamesWorkspace) {
         p.klick(22, 152); // "Animation"
         pruefen(p, "Animation ticked");
 
-        const Bild vorher = p.brettflaeche();
+        // The press, then the move to another workspace, reach the program while it stands, so
+        // that it reads them together: the window goes out of sight during the cascade's first
+        // beat, however busy the machine.
+        Programm& programm = p.programm();
+        programm.anhalten();
         p.zelle(partie.zuege.back().first, partie.zuege.back().second);
         ASSERT_FALSE(p.modell().meldungen().empty()) << "the last move does not end the game";
-        const auto gesehen = p.imZugAnhalten(vorher);
-        ASSERT_TRUE(gesehen) << "the cascade does not show";
-        ASSERT_LT(*gesehen + 2, p.modell().bilder().size())
-            << "the program stood at a late picture";
-        Programm& programm = p.programm();
+        ASSERT_GE(p.modell().animierteBilder(), 2) << "the last move's cascade is not animated";
+        programm.zustellen();
         sway->befehl("[con_id=" + std::to_string(programm.hauptfenster().id) +
                      "] move container to workspace 2");
         programm.fortsetzen();
-        // The rest of the move runs out of sight; it cannot end before the rest of its beats. Had
-        // the box not waited, it would open now on the workspace in sight, and show there.
-        std::this_thread::sleep_for(takt * (p.modell().bilder().size() - *gesehen));
+        // The move runs out of sight; it cannot end before its beats. Had the box not waited, it
+        // would open now on the workspace in sight, and show there.
+        std::this_thread::sleep_for(takt * p.modell().bilder().size());
         ASSERT_TRUE(programm.abgleichen());
         EXPECT_TRUE(programm.nebenfenster().empty()) << "a box opened out of the game's sight";
 

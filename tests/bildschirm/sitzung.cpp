@@ -268,8 +268,12 @@ void Programm::anhalten() {
     }
 }
 
-void Programm::fortsetzen() {
+void Programm::zustellen() {
     sitzung_.abgleich->vorDemFortsetzen(pid_);
+}
+
+void Programm::fortsetzen() {
+    zustellen();
     if (laeuft()) {
         kill(pid_, SIGCONT);
     }

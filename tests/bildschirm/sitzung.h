@@ -217,6 +217,9 @@ public:
     // keeps what it showed last, and input sent to it waits for it.
     void anhalten();
     void fortsetzen();
+    // While it stands: returns once the server has handed it all input sent so far, so that
+    // what the test then does another way (a compositor's command) comes after that input.
+    void zustellen();
 
     // The exit status once the program has ended within the time; -1 for a signal. Nothing
     // while it still runs.
