@@ -123,7 +123,7 @@ Verbindung::Verbindung(const std::string& pfad) : fd_(verbinden(pfad)) {
 
 Verbindung::Verbindung(Verbindung&& andere) noexcept
     : fd_(std::exchange(andere.fd_, -1)), warteschlange_(std::move(andere.warteschlange_)),
-      eingang_(std::move(andere.eingang_)) {}
+      eingang_(std::move(andere.eingang_)), ausschnitte_(std::move(andere.ausschnitte_)) {}
 
 Verbindung::~Verbindung() {
     if (fd_ >= 0) {
@@ -170,6 +170,25 @@ void Verbindung::senden() {
     warteschlange_.clear();
 }
 
+std::string Verbindung::ausschnittAbwarten(int geduldMs) {
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(geduldMs);
+    for (;;) {
+        leeren();
+        if (!ausschnitte_.empty()) {
+            std::string text = std::move(ausschnitte_.front());
+            ausschnitte_.pop_front();
+            return text;
+        }
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+            ende - std::chrono::steady_clock::now());
+        if (rest.count() <= 0) {
+            throw fehler("no clipboard text within " + std::to_string(geduldMs) + " ms");
+        }
+        pollfd p{fd_, POLLIN, 0};
+        poll(&p, 1, static_cast<int>(rest.count()));
+    }
+}
+
 void Verbindung::leeren() {
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
@@ -200,7 +219,7 @@ void Verbindung::leeren() {
     }
 }
 
-// Drops one complete server message from eingang_, if it is all there.
+// Takes one complete server message from eingang_, if it is all there.
 bool Verbindung::nachrichtLesen() {
     if (eingang_.empty()) {
         return false;
@@ -218,6 +237,7 @@ bool Verbindung::nachrichtLesen() {
         if (eingang_.size() < 8 + std::size_t{n}) {
             return false;
         }
+        ausschnitte_.emplace_back(eingang_.begin() + 8, eingang_.begin() + 8 + n);
         laenge = 8 + n;
         break;
     }

@@ -1,10 +1,11 @@
 // A minimal RFB 3.8 client (the VNC protocol, RFC 6143) for sending input to a VNC server such as
-// wayvnc: pointer and key events, queued and sent in one write. No pictures are asked for; what
-// the server sends unasked (bell, clipboard text) is read and dropped.
+// wayvnc: pointer and key events, queued and sent in one write, and the clipboard texts the server
+// sends. No pictures are asked for; a bell is read and dropped.
 // POSIX sockets only, no other libraries. Errors throw std::runtime_error.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,14 @@ public:
     // Everything queued in one write (looping only if the kernel takes part of it).
     void senden();
 
+    // The next clipboard text the server sends (ServerCutText), oldest first; waits for one up to
+    // `geduldMs`, and throws when none has come by then.
+    std::string ausschnittAbwarten(int geduldMs);
+
 private:
-    // Reads and drops what the server has sent so far, without waiting: Bell and ServerCutText.
-    // Throws on a message it does not know (it asked for none) or when the server has closed the
-    // connection.
+    // Reads what the server has sent so far, without waiting: a Bell is dropped, a ServerCutText
+    // kept. Throws on a message it does not know (it asked for none) or when the server has closed
+    // the connection.
     void leeren();
     void lesen(void* ziel, std::size_t laenge); // blocking, with a timeout
     void schreiben(const void* daten, std::size_t laenge);
@@ -44,6 +49,7 @@ private:
     int fd_ = -1;
     std::vector<std::uint8_t> warteschlange_;
     std::vector<std::uint8_t> eingang_;
+    std::deque<std::string> ausschnitte_;
 };
 
 } // namespace folvarix::rfb

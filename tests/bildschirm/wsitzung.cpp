@@ -330,7 +330,10 @@ WaylandServer::WaylandServer() {
     posix_spawn_file_actions_addopen(&vncAktionen, 1, vncProtokoll.c_str(), O_WRONLY | O_CREAT,
                                      0644);
     posix_spawn_file_actions_adddup2(&vncAktionen, 1, 2);
-    wayvnc_ = prozessStarten({"setpriv", "--pdeathsig", "SIGTERM", "--", "wayvnc", "-C",
+    // wayvnc writes to its clients without guarding against SIGPIPE: a client that has just
+    // hung up would end it. An ignored signal stays ignored across exec.
+    wayvnc_ = prozessStarten({"setpriv", "--pdeathsig", "SIGTERM", "--", "sh", "-c",
+                              "trap '' PIPE; exec wayvnc \"$@\"", "wayvnc", "-C",
                               ordner_ + "/wayvnc.config", "-u", vnc_},
                              vncUmgebung, &vncAktionen);
     posix_spawn_file_actions_destroy(&vncAktionen);
@@ -344,6 +347,12 @@ WaylandServer::WaylandServer() {
         stat(vnc_.c_str(), &info) != 0) {
         aufraeumen();
         throw std::runtime_error("wayvnc did not start");
+    }
+    try {
+        primaerWeitergegeben_ = gibtPrimaereWeiter();
+    } catch (const std::runtime_error& fehler) {
+        aufraeumen();
+        throw std::runtime_error(std::string("wayvnc hands on no clipboard: ") + fehler.what());
     }
 }
 
@@ -379,20 +388,46 @@ std::vector<std::string> WaylandServer::umgebung() const {
     return u;
 }
 
-void WaylandServer::auswahlSetzen(const std::string& text) const {
+void WaylandServer::kopieren(const std::string& text, bool primaer) const {
     std::vector<std::string> u = klientenumgebung();
     u.push_back("PATH=/usr/bin:/bin");
-    for (const bool primaer : {false, true}) {
-        std::vector<std::string> befehl = {"wl-copy"};
-        if (primaer) {
-            befehl.push_back("--primary");
-        }
-        befehl.push_back(text);
-        // wl-copy hands the text to a process of its own, which serves it until sway ends.
-        if (!ausgabeVon(befehl, u)) {
-            throw std::runtime_error("wl-copy failed");
+    std::vector<std::string> befehl = {"wl-copy"};
+    if (primaer) {
+        befehl.push_back("--primary");
+    }
+    befehl.push_back(text);
+    // wl-copy hands the text to a process of its own, which serves it until sway ends.
+    if (!ausgabeVon(befehl, u)) {
+        throw std::runtime_error("wl-copy failed");
+    }
+}
+
+// wayvnc hands every new selection to its clients as a clipboard text, even to one in the middle
+// of its handshake, which that breaks. So each is set while a connection of our own watches, and
+// is waited for there: nothing connects before wayvnc has handed it on. Whether it hands on the
+// primary selection too, the start found out.
+void WaylandServer::auswahlSetzen(const std::string& text) const {
+    rfb::Verbindung zeuge = rfb::Verbindung::warteAuf(vnc_, langeGeduld.count());
+    for (const bool primaer : {true, false}) {
+        kopieren(text, primaer);
+        if (!primaer || primaerWeitergegeben_) {
+            while (zeuge.ausschnittAbwarten(langeGeduld.count()) != text) {
+            }
         }
     }
+}
+
+// The primary selection set first, then the clipboard: wayvnc takes them in that order, so the
+// primary's text comes before the clipboard's where it hands that on at all.
+bool WaylandServer::gibtPrimaereWeiter() const {
+    rfb::Verbindung zeuge = rfb::Verbindung::warteAuf(vnc_, langeGeduld.count());
+    kopieren("primary", true);
+    kopieren("clipboard", false);
+    const bool primaer = zeuge.ausschnittAbwarten(langeGeduld.count()) == "primary";
+    if (primaer) {
+        zeuge.ausschnittAbwarten(langeGeduld.count()); // the clipboard's
+    }
+    return primaer;
 }
 
 std::string WaylandServer::ipc(int typ, const std::string& nutzlast) const {
@@ -548,10 +583,16 @@ private:
         } catch (const std::runtime_error& fehler) {
             std::ifstream log(fs::path(server.vncPfad()).parent_path() / "wayvnc.log");
             const std::string text((std::istreambuf_iterator<char>(log)), {});
-            const bool laeuft =
-                kill(server.vncPid(), 0) == 0 && waitpid(server.vncPid(), nullptr, WNOHANG) == 0;
-            throw std::runtime_error(std::string(fehler.what()) + "; wayvnc " +
-                                     (laeuft ? "runs" : "has ended") + " and said: " + text);
+            int status = 0;
+            const pid_t ende = waitpid(server.vncPid(), &status, WNOHANG);
+            const std::string wie =
+                ende == 0  ? "runs"
+                : ende < 0 ? "has ended"
+                : WIFSIGNALED(status)
+                    ? "was ended by signal " + std::to_string(WTERMSIG(status))
+                    : "has ended with status " + std::to_string(WEXITSTATUS(status));
+            throw std::runtime_error(std::string(fehler.what()) + "; wayvnc " + wie +
+                                     " and said: " + text);
         }
     }
 

@@ -42,6 +42,10 @@ public:
 private:
     // Ends wayvnc and sway and removes the folder.
     void aufraeumen();
+    // Sets the clipboard, or the primary selection, to the text (wl-copy).
+    void kopieren(const std::string& text, bool primaer) const;
+    // Whether wayvnc hands the primary selection on to its clients too.
+    bool gibtPrimaereWeiter() const;
 
     std::string ordner_;   // everything of this instance: config, sockets, cursor theme
     std::string laufzeit_; // sway's XDG_RUNTIME_DIR
@@ -51,6 +55,7 @@ private:
     std::string vnc_;      // wayvnc's socket
     pid_t sway_ = -1;
     pid_t wayvnc_ = -1;
+    bool primaerWeitergegeben_ = false;
 };
 
 } // namespace folvarix::bildschirm
