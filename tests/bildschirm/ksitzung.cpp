@@ -352,19 +352,22 @@ public:
             }
         }
         close(rohr[0]);
-        // QImage's RGB32, ARGB32 and premultiplied ARGB32: B, G, R, A in memory.
-        if (b != breite || h != hoehe || (format != 4 && format != 5 && format != 6)) {
+        // QImage's RGB32, ARGB32 and premultiplied ARGB32 (KWin 5): B, G, R, A in memory; its
+        // RGBX8888, RGBA8888 and premultiplied RGBA8888: R, G, B, A. Opaque either way.
+        const bool bgra = format >= 4 && format <= 6, rgba = format >= 16 && format <= 18;
+        if (b != breite || h != hoehe || zeile < 4 * b || (!bgra && !rgba)) {
             throw std::runtime_error("KWin's picture is " + std::to_string(b) + " x " +
-                                     std::to_string(h) + " in format " + std::to_string(format) +
-                                     ", not " + std::to_string(breite) + " x " +
-                                     std::to_string(hoehe) + " in 32 bits");
+                                     std::to_string(h) + " in QImage format " +
+                                     std::to_string(format) + ", not " + std::to_string(breite) +
+                                     " x " + std::to_string(hoehe) + " in 32 bits");
         }
+        const int rot = bgra ? 2 : 0, blau = bgra ? 0 : 2;
         Bild bild{b, h, std::vector<std::uint32_t>(static_cast<std::size_t>(b) * h)};
         for (int j = 0; j < h; ++j) {
             for (int i = 0; i < b; ++i) {
                 const unsigned char* p = daten.data() + static_cast<std::size_t>(j) * zeile + 4 * i;
                 bild.pixel[static_cast<std::size_t>(j) * b + i] =
-                    std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+                    std::uint32_t{p[rot]} << 16 | std::uint32_t{p[1]} << 8 | p[blau];
             }
         }
         return bild;
@@ -441,7 +444,9 @@ KWinServer::KWinServer() {
         close(rohr[1]);
         std::string gesagt;
         char zeichen = 0;
-        while (read(rohr[0], &zeichen, 1) == 1 && zeichen != '\n') {
+        pollfd warten{rohr[0], POLLIN, 0};
+        while (poll(&warten, 1, static_cast<int>(langeGeduld.count())) == 1 &&
+               read(rohr[0], &zeichen, 1) == 1 && zeichen != '\n') {
             gesagt += zeichen;
         }
         close(rohr[0]);
