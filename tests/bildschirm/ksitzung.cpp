@@ -215,20 +215,25 @@ public:
     KWinBus(const KWinBus&) = delete;
     KWinBus& operator=(const KWinBus&) = delete;
 
-    // Whether KWin's scripting and its screenshot interface answer.
-    bool bereit() {
+    // What of KWin's scripting and its screenshot interface does not answer yet; nothing once
+    // both do.
+    std::string fehlt() {
         QDBusMessage version = QDBusMessage::createMethodCall(
             QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         version << QStringLiteral("org.kde.KWin.ScreenShot2") << QStringLiteral("Version");
-        QDBusMessage geladen = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
+        QDBusMessage geladen = scripting(QStringLiteral("isScriptLoaded"));
         geladen << QStringLiteral("folvarix");
-        return verbindung_.call(version, QDBus::Block, zeitMs()).type() ==
-                   QDBusMessage::ReplyMessage &&
-               verbindung_.call(geladen, QDBus::Block, zeitMs()).type() ==
-                   QDBusMessage::ReplyMessage;
+        std::string fehlt;
+        for (const auto& [nachricht, was] :
+             {std::pair{version, "ScreenShot2"}, std::pair{geladen, "Scripting"}}) {
+            const QDBusMessage antwort = verbindung_.call(nachricht, QDBus::Block, zeitMs());
+            if (antwort.type() != QDBusMessage::ReplyMessage) {
+                fehlt += std::string(fehlt.empty() ? "" : "; ") + was + ": " +
+                         antwort.errorMessage().toStdString();
+            }
+        }
+        return fehlt;
     }
 
     // Runs a script in KWin and returns what it handed to antwort(wert). KWin 5 names the
@@ -481,14 +486,24 @@ KWinServer::KWinServer() {
         posix_spawn_file_actions_destroy(&kwinAktionen);
 
         // Ready once its socket is there and its scripting and screenshots answer on the bus.
+        // The screenshots come with the compositor's effects, which KWin loads for OpenGL (Mesa's
+        // llvmpipe here).
+        std::string fehlt = "its Wayland socket";
         const bool bereit = warteBis(
             [&] {
                 struct stat info {};
-                return !laeuftNoch(kwin_) || (stat(anzeige_.c_str(), &info) == 0 && bus_->bereit());
+                if (!laeuftNoch(kwin_) || stat(anzeige_.c_str(), &info) != 0) {
+                    return !laeuftNoch(kwin_);
+                }
+                fehlt = bus_->fehlt();
+                return fehlt.empty();
             },
             langeGeduld, 20ms);
         if (!bereit || !laeuftNoch(kwin_)) {
-            throw std::runtime_error("KWin did not start: " + protokoll());
+            throw std::runtime_error(
+                "KWin did not start (" +
+                std::string(laeuftNoch(kwin_) ? "missing: " + fehlt : "it ended") +
+                "); it said: " + protokoll());
         }
         const QJsonArray groesse =
             bus_->skript("var s = workspace.virtualScreenSize;\nantwort([s.width, s.height]);")
