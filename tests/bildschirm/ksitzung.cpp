@@ -78,9 +78,14 @@ std::string buskonfiguration(const std::string& adresse) {
 // press and its release may lie far apart on a busy machine, and the tests send no key that
 // should repeat), and a US keyboard. KWin keeps some keys and clicks for itself, which the tests
 // send to the program: Alt+Tab and Alt+Shift+Tab switch windows, and a click with the window
-// action key held moves or resizes the window (Meta, as from Plasma 5.27 on; Alt before).
+// action key held moves or resizes the window (Meta, as from Plasma 5.27 on; Alt before). Each
+// picture is a frame KWin draws for it: KWin 5 starts drawing it at once, not just before the
+// next (virtual) vertical blank, with the latency policy that allows most time for drawing.
 const char* const kwinrc = R"([org.kde.kdecoration2]
 NoPlugin=true
+
+[Compositing]
+LatencyPolicy=ExtremelyHigh
 
 [MouseBindings]
 CommandAllKey=Meta
@@ -307,6 +312,9 @@ public:
         if (pipe2(rohr, O_CLOEXEC | O_NONBLOCK) != 0) {
             throw std::runtime_error("pipe failed");
         }
+        // A pipe that takes the whole picture at once, where the system allows: KWin writes
+        // it in one go, and it is read with few wake-ups.
+        fcntl(rohr[0], F_SETPIPE_SZ, 4 * breite * hoehe);
         QDBusMessage anfrage = QDBusMessage::createMethodCall(
             QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
             QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureArea"));
@@ -318,6 +326,7 @@ public:
         anfrage = QDBusMessage(); // its copy of the pipe's end with it: KWin's stays
 
         std::vector<unsigned char> daten;
+        daten.reserve(4 * static_cast<std::size_t>(breite) * hoehe);
         std::optional<std::size_t> noetig;
         int b = 0, h = 0, zeile = 0, format = 0;
         bool zuEnde = false;
@@ -345,12 +354,12 @@ public:
             }
             pollfd warten{rohr[0], POLLIN, 0};
             poll(&warten, 1, 10);
-            unsigned char puffer[65536];
             for (;;) {
-                const ssize_t n = read(rohr[0], puffer, sizeof puffer);
-                if (n > 0) {
-                    daten.insert(daten.end(), puffer, puffer + n);
-                } else {
+                const std::size_t alt = daten.size();
+                daten.resize(std::max(alt + 65536, daten.capacity()));
+                const ssize_t n = read(rohr[0], daten.data() + alt, daten.size() - alt);
+                daten.resize(alt + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+                if (n <= 0) {
                     zuEnde = n == 0;
                     break;
                 }
