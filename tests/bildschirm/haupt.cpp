@@ -6,6 +6,7 @@
 #include "wsitzung.h"
 
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -23,7 +24,13 @@ int main(int argc, char** argv) {
     if (art != nullptr && std::strcmp(art, "wayland") == 0) {
         compositor = std::make_unique<WaylandServer>();
     } else if (art != nullptr && std::strcmp(art, "kwin") == 0) {
-        compositor = std::make_unique<KWinServer>();
+        try {
+            compositor = std::make_unique<KWinServer>();
+        } catch (const KWinOhneBilder& grund) {
+            // ctest counts the status 77 as skipped (SKIP_RETURN_CODE).
+            std::printf("skipped: %s\n", grund.what());
+            return 77;
+        }
     }
     testserverSetzen(compositor ? *compositor : static_cast<Anzeigeserver&>(x));
     ::testing::InitGoogleTest(&argc, argv);

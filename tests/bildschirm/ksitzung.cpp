@@ -9,6 +9,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,6 +220,22 @@ public:
     }
     KWinBus(const KWinBus&) = delete;
     KWinBus& operator=(const KWinBus&) = delete;
+
+    // How KWin composites: "gl2" (or "gles"), "qpainter", or "none" before it does.
+    std::string zeichnung() {
+        QDBusMessage frage = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/Compositor"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        frage << QStringLiteral("org.kde.kwin.Compositing") << QStringLiteral("compositingType");
+        const QDBusMessage antwort = verbindung_.call(frage, QDBus::Block, zeitMs());
+        if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty()) {
+            return {};
+        }
+        return qvariant_cast<QDBusVariant>(antwort.arguments().front())
+            .variant()
+            .toString()
+            .toStdString();
+    }
 
     // What of KWin's scripting and its screenshot interface does not answer yet; nothing once
     // both do.
@@ -497,7 +514,7 @@ KWinServer::KWinServer() {
         // Ready once its socket is there and its scripting and screenshots answer on the bus.
         // The screenshots come with the compositor's effects, which KWin loads for OpenGL (Mesa's
         // llvmpipe here).
-        std::string fehlt = "its Wayland socket";
+        std::string fehlt = "its Wayland socket", art;
         const bool bereit = warteBis(
             [&] {
                 struct stat info {};
@@ -505,9 +522,16 @@ KWinServer::KWinServer() {
                     return !laeuftNoch(kwin_);
                 }
                 fehlt = bus_->fehlt();
-                return fehlt.empty();
+                art = bus_->zeichnung();
+                return fehlt.empty() || art == "qpainter";
             },
             langeGeduld, 20ms);
+        if (bereit && art == "qpainter") {
+            throw KWinOhneBilder("KWin composites with " + art +
+                                 ", not OpenGL, and then takes no pictures (ScreenShot2); KWin 6 "
+                                 "draws --virtual with OpenGL only on a DRM render node "
+                                 "(/dev/dri/renderD*)");
+        }
         if (!bereit || !laeuftNoch(kwin_)) {
             throw std::runtime_error(
                 "KWin did not start (" +

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 struct wl_display;
@@ -23,6 +24,12 @@ namespace folvarix::bildschirm {
 // The test's connection to KWin's session bus: scripts run in KWin, with their answers, and
 // pictures of the screen.
 class KWinBus;
+
+// Thrown when KWin runs but can take no pictures: it composites without OpenGL.
+class KWinOhneBilder : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A private D-Bus session bus and KWin on it, with one virtual 1280 x 1024 output, for as long as
 // the object lives. KWin runs from a copy of its binary in the test's folder: the installed one
