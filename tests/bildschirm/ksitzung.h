@@ -67,6 +67,8 @@ private:
     std::string anzeige_;
     pid_t dbus_ = -1;
     pid_t kwin_ = -1;
+    pid_t aufraeumer_ = -1; // removes the folder once this process and KWin have ended
+    int leine_ = -1;        // its pipe, open as long as this process lives
     std::shared_ptr<KWinBus> bus_;
     std::pair<int, int> groesse_{0, 0};
 };
