@@ -1,0 +1,135 @@
+// The KWin backend: `kwin_wayland --virtual` of the test's own on a D-Bus session bus of its own,
+// input through KWin's fake input protocol (the path of a remote control's pointer and keyboard
+// into the compositor), pictures through its ScreenShot2 D-Bus interface, and the windows through
+// scripts KWin runs, which report back over D-Bus: KWin has no window tree to ask for.
+#pragma once
+
+#include "sitzung.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct wl_keyboard;
+struct org_kde_kwin_fake_input;
+struct xkb_context;
+struct xkb_keymap;
+
+namespace folvarix::bildschirm {
+
+// The test's connection to KWin's session bus: scripts run in KWin, with their answers, and
+// pictures of the screen.
+class KWinBus;
+
+// Thrown when KWin runs but can take no pictures: it composites without OpenGL.
+class KWinOhneBilder : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A private D-Bus session bus and KWin on it, with one virtual 1280 x 1024 output, for as long as
+// the object lives. KWin runs from a copy of its binary in the test's folder: the installed one
+// carries a file capability that a container refuses.
+class KWinServer : public Anzeigeserver {
+public:
+    KWinServer();
+    ~KWinServer() override;
+    KWinServer(const KWinServer&) = delete;
+    KWinServer& operator=(const KWinServer&) = delete;
+
+    std::string art() const override { return "wayland"; }
+    std::vector<std::string> umgebung() const override;
+    // One program's view: the fake input for input, scripts for the windows, ScreenShot2 for
+    // pictures, and the waits on KWin and the program.
+    Sitzung verbinden() const override;
+    void auswahlSetzen(const std::string& text) const override;
+
+    pid_t kwinPid() const { return kwin_; }
+    // The Wayland socket, as a path.
+    const std::string& anzeige() const { return anzeige_; }
+    const std::shared_ptr<KWinBus>& bus() const { return bus_; }
+    std::pair<int, int> groesse() const { return groesse_; }
+    // The settings wl-copy and the program need to reach the compositor.
+    std::vector<std::string> klientenumgebung() const;
+
+private:
+    // Ends KWin and the bus and removes the folder.
+    void aufraeumen();
+    // What KWin wrote to its log so far.
+    std::string protokoll() const;
+
+    std::string ordner_;   // everything of this instance: KWin's copy, its settings, the sockets
+    std::string laufzeit_; // XDG_RUNTIME_DIR of KWin and its clients
+    std::string anzeige_;
+    pid_t dbus_ = -1;
+    pid_t kwin_ = -1;
+    pid_t aufraeumer_ = -1; // removes the folder once this process and KWin have ended
+    int leine_ = -1;        // its pipe, open as long as this process lives
+    std::shared_ptr<KWinBus> bus_;
+    std::pair<int, int> groesse_{0, 0};
+};
+
+// KWin's fake input: a pointer and a keyboard that KWin adds to its seat for this connection.
+// Keys go as the key codes of KWin's keymap, modifiers as real presses.
+class KWinEingabe : public Eingabe {
+public:
+    explicit KWinEingabe(const std::string& anzeige);
+    ~KWinEingabe() override;
+    KWinEingabe(const KWinEingabe&) = delete;
+    KWinEingabe& operator=(const KWinEingabe&) = delete;
+
+    void zeiger(int x, int y) override;
+    void knopf(int knopf, bool druecken) override;
+    void taste(XKeySym taste, bool druecken) override;
+    void senden() override;
+
+    // Filled by the protocol's listeners.
+    org_kde_kwin_fake_input* eingabe_ = nullptr;
+    wl_seat* sitz_ = nullptr;
+    wl_keyboard* tastatur_ = nullptr;
+    unsigned faehigkeiten_ = 0;
+    std::string tastenbelegung_;
+
+private:
+    // The evdev code of the key that gives the symbol without a modifier.
+    int tastencode(XKeySym taste) const;
+
+    wl_display* anzeige_ = nullptr;
+    wl_registry* register_ = nullptr;
+    std::map<XKeySym, int> codes_;
+};
+
+// Pictures through ScreenShot2's CaptureArea, without the pointer.
+class KWinBildquelle : public Bildquelle {
+public:
+    KWinBildquelle(std::shared_ptr<KWinBus> bus, std::pair<int, int> groesse)
+        : bus_(std::move(bus)), groesse_(groesse) {}
+    Bild bildschirm(int x, int y, int breite, int hoehe) override;
+    std::pair<int, int> bildschirmgroesse() override { return groesse_; }
+
+private:
+    std::shared_ptr<KWinBus> bus_;
+    std::pair<int, int> groesse_;
+};
+
+// The windows as KWin's scripting sees them. KWin names a window by a UUID; the harness's number
+// for it is given here, the same for as long as the object lives.
+class KWinFensterblick : public Fensterblick {
+public:
+    explicit KWinFensterblick(std::shared_ptr<KWinBus> bus) : bus_(std::move(bus)) {}
+    std::vector<Fenster> fensterVon(pid_t pid) override;
+    XWindow fokus() override;
+    void schliessenAnfordern(const Fenster& fenster) override;
+
+private:
+    XWindow nummer(const std::string& uuid);
+
+    std::shared_ptr<KWinBus> bus_;
+    std::map<std::string, XWindow> nummern_;
+};
+
+} // namespace folvarix::bildschirm
