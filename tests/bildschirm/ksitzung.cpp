@@ -32,6 +32,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -122,41 +123,6 @@ std::string kwinProgramm() {
         anfang = ende + 1;
     }
     throw std::runtime_error("no kwin_wayland on the PATH (package kwin-wayland)");
-}
-
-// The output of a program run to its end; nothing when it fails.
-std::optional<std::string> ausgabeVon(const std::vector<std::string>& argumente,
-                                      const std::vector<std::string>& umgebung) {
-    int rohr[2];
-    if (pipe2(rohr, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t aktionen;
-    posix_spawn_file_actions_init(&aktionen);
-    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
-    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = prozessStarten(argumente, umgebung, &aktionen);
-    posix_spawn_file_actions_destroy(&aktionen);
-    close(rohr[1]);
-    std::string text;
-    char puffer[4096];
-    for (;;) {
-        const ssize_t n = read(rohr[0], puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        text.append(puffer, static_cast<std::size_t>(n));
-    }
-    close(rohr[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 bool laeuftNoch(pid_t pid) {
@@ -475,29 +441,19 @@ KWinServer::KWinServer() {
         // it, and KWin, end with the test however the test ends.
         const std::string busAdresse = "unix:path=" + ordner_ + "/bus";
         schreiben(ordner_ + "/bus.conf", buskonfiguration(busAdresse));
-        int rohr[2];
-        if (pipe2(rohr, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        posix_spawn_file_actions_t aktionen;
-        posix_spawn_file_actions_init(&aktionen);
-        posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
-        posix_spawn_file_actions_addopen(&aktionen, 2, (ordner_ + "/dbus.log").c_str(),
-                                         O_WRONLY | O_CREAT, 0644);
-        dbus_ = prozessStarten({"setpriv", "--pdeathsig", "SIGTERM", "--", "dbus-daemon",
-                                "--config-file=" + ordner_ + "/bus.conf", "--nofork",
-                                "--print-address=1"},
-                               {"PATH=/usr/bin:/bin"}, &aktionen);
-        posix_spawn_file_actions_destroy(&aktionen);
-        close(rohr[1]);
+        int adresse = -1;
+        std::tie(dbus_, adresse) = prozessMitAusgabe(
+            {"setpriv", "--pdeathsig", "SIGTERM", "--", "dbus-daemon",
+             "--config-file=" + ordner_ + "/bus.conf", "--nofork", "--print-address=1"},
+            {"PATH=/usr/bin:/bin"}, ordner_ + "/dbus.log");
         std::string gesagt;
         char zeichen = 0;
-        pollfd warten{rohr[0], POLLIN, 0};
+        pollfd warten{adresse, POLLIN, 0};
         while (poll(&warten, 1, static_cast<int>(langeGeduld.count())) == 1 &&
-               read(rohr[0], &zeichen, 1) == 1 && zeichen != '\n') {
+               read(adresse, &zeichen, 1) == 1 && zeichen != '\n') {
             gesagt += zeichen;
         }
-        close(rohr[0]);
+        close(adresse);
         if (gesagt.empty()) {
             throw std::runtime_error("dbus-daemon did not start: " + lesen(ordner_ + "/dbus.log"));
         }
@@ -571,18 +527,9 @@ KWinServer::~KWinServer() {
 
 void KWinServer::aufraeumen() {
     bus_.reset();
-    for (pid_t* pid : {&kwin_, &dbus_}) {
-        if (*pid > 0) {
-            kill(*pid, SIGTERM);
-            waitpid(*pid, nullptr, 0);
-            *pid = -1;
-        }
-    }
-    if (!ordner_.empty()) {
-        std::error_code egal;
-        fs::remove_all(ordner_, egal);
-        ordner_.clear();
-    }
+    prozessEndenLassen(kwin_);
+    prozessEndenLassen(dbus_);
+    ordnerEntfernen(ordner_);
     if (leine_ >= 0) {
         close(leine_);
         leine_ = -1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -69,6 +70,70 @@ void prozessBeenden(pid_t pid) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+}
+
+void prozessEndenLassen(pid_t& pid) {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+}
+
+void ordnerEntfernen(std::string& ordner) {
+    if (!ordner.empty()) {
+        std::error_code egal;
+        std::filesystem::remove_all(ordner, egal);
+        ordner.clear();
+    }
+}
+
+std::pair<pid_t, int> prozessMitAusgabe(const std::vector<std::string>& argumente,
+                                        const std::vector<std::string>& umgebung,
+                                        const std::string& fehler) {
+    int rohr[2];
+    if (pipe2(rohr, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
+    posix_spawn_file_actions_addopen(&aktionen, 2, fehler.c_str(), O_WRONLY | O_CREAT, 0644);
+    try {
+        const pid_t pid = prozessStarten(argumente, umgebung, &aktionen);
+        posix_spawn_file_actions_destroy(&aktionen);
+        close(rohr[1]);
+        return {pid, rohr[0]};
+    } catch (...) {
+        posix_spawn_file_actions_destroy(&aktionen);
+        close(rohr[0]);
+        close(rohr[1]);
+        throw;
+    }
+}
+
+std::optional<std::string> ausgabeVon(const std::vector<std::string>& argumente,
+                                      const std::vector<std::string>& umgebung) {
+    const auto [pid, ausgabe] = prozessMitAusgabe(argumente, umgebung);
+    std::string text;
+    char puffer[65536];
+    for (;;) {
+        const ssize_t n = read(ausgabe, puffer, sizeof puffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        text.append(puffer, static_cast<std::size_t>(n));
+    }
+    close(ausgabe);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 // ---- the program -------------------------------------------------------------------------------

@@ -251,6 +251,18 @@ pid_t prozessStarten(const std::vector<std::string>& argumente,
                      const std::vector<std::string>& umgebung, const void* dateiaktionen = nullptr);
 // Ends a process of ours at once and reaps it.
 void prozessBeenden(pid_t pid);
+// Asks a process of ours to end (SIGTERM), waits for its end, and forgets it (-1).
+void prozessEndenLassen(pid_t& pid);
+// Removes a folder with all it holds, and forgets its name.
+void ordnerEntfernen(std::string& ordner);
+// Starts a program whose standard output goes into a pipe, its errors into the file `fehler`;
+// returns its pid and the pipe's end to read from, which the caller closes.
+std::pair<pid_t, int> prozessMitAusgabe(const std::vector<std::string>& argumente,
+                                        const std::vector<std::string>& umgebung,
+                                        const std::string& fehler = "/dev/null");
+// The standard output of a program run to its end (its errors go nowhere); nothing when it fails.
+std::optional<std::string> ausgabeVon(const std::vector<std::string>& argumente,
+                                      const std::vector<std::string>& umgebung);
 
 // Waits for a condition, looking every `abstand`; true once it holds.
 template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer abstand = 5ms) {

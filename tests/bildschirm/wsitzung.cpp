@@ -192,41 +192,6 @@ bool allesLesen(int fd, char* ziel, std::size_t laenge) {
     return true;
 }
 
-// The output of a program run to its end; nothing when it fails.
-std::optional<std::string> ausgabeVon(const std::vector<std::string>& argumente,
-                                      const std::vector<std::string>& umgebung) {
-    int rohr[2];
-    if (pipe2(rohr, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t aktionen;
-    posix_spawn_file_actions_init(&aktionen);
-    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 1);
-    posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = prozessStarten(argumente, umgebung, &aktionen);
-    posix_spawn_file_actions_destroy(&aktionen);
-    close(rohr[1]);
-    std::string text;
-    char puffer[65536];
-    for (;;) {
-        const ssize_t n = read(rohr[0], puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        text.append(puffer, static_cast<std::size_t>(n));
-    }
-    close(rohr[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 QJsonObject rechteck(const QJsonObject& knoten, const char* name) {
     return knoten.value(QLatin1String(name)).toObject();
 }
@@ -361,18 +326,9 @@ WaylandServer::~WaylandServer() {
 }
 
 void WaylandServer::aufraeumen() {
-    for (pid_t* pid : {&wayvnc_, &sway_}) {
-        if (*pid > 0) {
-            kill(*pid, SIGTERM);
-            waitpid(*pid, nullptr, 0);
-            *pid = -1;
-        }
-    }
-    if (!ordner_.empty()) {
-        std::error_code egal;
-        fs::remove_all(ordner_, egal);
-        ordner_.clear();
-    }
+    prozessEndenLassen(wayvnc_);
+    prozessEndenLassen(sway_);
+    ordnerEntfernen(ordner_);
 }
 
 std::vector<std::string> WaylandServer::klientenumgebung() const {
