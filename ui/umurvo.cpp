@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QtMath>
 #include <memory>
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
 
 namespace folvarix {
 
@@ -114,6 +116,27 @@ void balkenSetzen(QProgressBar& balken, int wert) {
 // The seed of a new game: the clock in milliseconds, its low 32 bits.
 std::uint32_t uhr() {
     return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
+}
+
+// Brings in what the compositor knows of the window's activation now. On Wayland Qt learns that
+// its window lost the keyboard focus, and so is no longer active, only after a round trip of its
+// own, which it starts once it has read the compositor's news: until that is back, the window
+// still counts as active. Two round trips of ours bring in the news and then Qt's answer, and the
+// events processed after them hand the change to the window. Elsewhere the window system's news
+// comes without such a wait.
+void aktivierungAbgleichen() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
+    auto* anzeige = static_cast<wl_display*>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("wl_display"));
+    if (anzeige == nullptr) {
+        return;
+    }
+    for (int runde = 0; runde < 2; ++runde) {
+        wl_display_roundtrip(anzeige);
+    }
+    QCoreApplication::processEvents();
 }
 
 // The colours of the legend's discs, top to bottom, as assistive technology says them.
@@ -594,8 +617,10 @@ void Tnmurvo::animationsPause() {
 // A message waits until the window is active, so that its box opens where the player is. On
 // Wayland a window on a workspace out of sight is inactive, and a box shown then would open on
 // the workspace in sight, out of the player's reach from the game, which it blocks. A window
-// not shown waits for nothing; a discarded move ends the wait.
+// not shown waits for nothing; a discarded move ends the wait. Whether the window is active is
+// asked of the compositor first: a player may have left it the moment before.
 void Tnmurvo::aufAktivierungWarten() {
+    aktivierungAbgleichen();
     if (ablauf_.verworfen() || !isVisible() || isActiveWindow()) {
         return;
     }

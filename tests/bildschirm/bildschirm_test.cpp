@@ -641,9 +641,11 @@ TEST(Animation, InputDuringTheCascade) {
 }
 
 // A message that comes while the game's window is out of sight waits for the player. Two players
-// on 5 x 5 (games found with the engine), "Animation" ticked for the last move, whose cascade ends
-// the game: in the middle of it the window goes to another workspace; the player then goes there,
-// finds the box on the game's workspace, answers it with Return, and Escape ends the game.
+// on 5 x 5 (games found with the engine), the last move ending the game: as it starts, the window
+// goes to another workspace; the player then goes there, finds the box on the game's workspace,
+// answers it with Return, and Escape ends the game. With "Animation" ticked the window goes during
+// the winning cascade's first beat; without it, just before the program decides on the box, which
+// it must then ask the compositor about: its own view of the window's activation lags behind.
 TEST(Meldungen, ABoxWaitsForThePlayerOnTheGamesWorkspace) {
     auto* sway = dynamic_cast<WaylandServer*>(&testserver());
     if (sway == nullptr) {
@@ -664,45 +666,58 @@ TEST(Meldungen, ABoxWaitsForThePlayerOnTheGamesWorkspace) {
                                         {2, 5}, {4, 1}, {4, 4}, {1, 5}, {2, 5}, {1, 5}, {5, 5},
                                         {1, 4}, {4, 5}, {2, 4}, {4, 3}, {4, 5}, {1, 5}, {2, 5}}},
     };
+    // Every game starts on workspace 1, in sight, and the tests after this one find it so too.
+    struct ZurueckAufEins {
+        WaylandServer& sway;
+        ~ZurueckAufEins() { sway.befehl("workspace 1"); }
+    } zurueck{*sway};
     for (const Partie& partie : partien) {
-        SCOPED_TRACE(partie.name);
-        Pruefstand p(testserver());
-        einstellen(p, Fokus::r4, 5);
-        einstellen(p, Fokus::r5, 2);
-        if (partie.computer) {
-            p.klick(22, 168); // "Computergegner"
-        }
-        for (std::size_t i = 0; i + 1 < partie.zuege.size(); ++i) {
-            p.zelle(partie.zuege[i].first, partie.zuege[i].second);
-            pruefen(p, "a move before the last");
-            ASSERT_TRUE(p.modell().meldungen().empty()) << "the game ended early";
-        }
-        p.klick(22, 152); // "Animation"
-        pruefen(p, "Animation ticked");
+        for (const bool animiert : {true, false}) {
+            SCOPED_TRACE(std::string(partie.name) + (animiert ? ", animated" : ", not animated"));
+            sway->befehl("workspace 1");
+            Pruefstand p(testserver());
+            einstellen(p, Fokus::r4, 5);
+            einstellen(p, Fokus::r5, 2);
+            if (partie.computer) {
+                p.klick(22, 168); // "Computergegner"
+            }
+            for (std::size_t i = 0; i + 1 < partie.zuege.size(); ++i) {
+                p.zelle(partie.zuege[i].first, partie.zuege[i].second);
+                pruefen(p, "a move before the last");
+                ASSERT_TRUE(p.modell().meldungen().empty()) << "the game ended early";
+            }
+            if (animiert) {
+                p.klick(22, 152); // "Animation"
+                pruefen(p, "Animation ticked");
+            }
 
-        // The press, then the move to another workspace, reach the program while it stands, so
-        // that it reads them together: the window goes out of sight during the cascade's first
-        // beat, however busy the machine.
-        Programm& programm = p.programm();
-        programm.anhalten();
-        p.zelle(partie.zuege.back().first, partie.zuege.back().second);
-        ASSERT_FALSE(p.modell().meldungen().empty()) << "the last move does not end the game";
-        ASSERT_GE(p.modell().animierteBilder(), 2) << "the last move's cascade is not animated";
-        programm.zustellen();
-        sway->befehl("[con_id=" + std::to_string(programm.hauptfenster().id) +
-                     "] move container to workspace 2");
-        programm.fortsetzen();
-        // The move runs out of sight; it cannot end before its beats. Had the box not waited, it
-        // would open now on the workspace in sight, and show there.
-        std::this_thread::sleep_for(takt * p.modell().bilder().size());
-        ASSERT_TRUE(programm.abgleichen());
-        EXPECT_TRUE(programm.nebenfenster().empty()) << "a box opened out of the game's sight";
+            // The press, then the move to another workspace, reach the program while it stands,
+            // so that it reads them together: the window goes out of sight before the program
+            // can show the box, however busy the machine.
+            Programm& programm = p.programm();
+            programm.anhalten();
+            p.zelle(partie.zuege.back().first, partie.zuege.back().second);
+            ASSERT_FALSE(p.modell().meldungen().empty()) << "the last move does not end the game";
+            if (animiert) {
+                ASSERT_GE(p.modell().animierteBilder(), 2) << "the cascade is not animated";
+            }
+            programm.zustellen();
+            sway->befehl("[con_id=" + std::to_string(programm.hauptfenster().id) +
+                         "] move container to workspace 2");
+            programm.fortsetzen();
+            // The move runs out of sight; it cannot end before its beats. Had the box not
+            // waited, it would open now on the workspace in sight, and show there.
+            std::this_thread::sleep_for(takt * p.modell().animierteBilder());
+            ASSERT_TRUE(programm.abgleichen());
+            EXPECT_TRUE(programm.nebenfenster().empty()) << "a box opened out of the game's sight";
 
-        sway->befehl("workspace 2");
-        EXPECT_EQ(zusammen(p.meldungenBeantworten(1)), "") << "answered with Return";
-        pruefen(p, "the box answered");
-        p.taste(Taste::escape);
-        pruefen(p, "Escape after the box");
+            // Only a box on the game's workspace shows once the player is there.
+            sway->befehl("workspace 2");
+            EXPECT_EQ(zusammen(p.meldungenBeantworten(1)), "") << "answered with Return";
+            pruefen(p, "the box answered");
+            p.taste(Taste::escape);
+            pruefen(p, "Escape after the box");
+        }
     }
 }
 
