@@ -3,6 +3,7 @@
 
 #include "anwendung.h"
 #include "brettzugang.h"
+#include "formular.h"
 #include "spinedit.h"
 
 #include <QAccessible>
@@ -36,8 +37,6 @@
 namespace folvarix {
 
 namespace {
-
-const QColor hellgrau(240, 240, 240);
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Accessibility announcements came with Qt 6.8. Before it, the report of a move goes out as a
@@ -88,18 +87,27 @@ void faerben(QWidget* w, const QColor& hintergrund) {
     w->setAutoFillBackground(true);
 }
 
+QRect rechteck(const Kasten& k) {
+    return {k.links, k.oben, k.breite, k.hoehe};
+}
+
+QString qtext(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 // A panel is a plain widget: a container, never a window. A QFrame would reach assistive
 // technology with the role of a frame, which screen readers take for a window of its own.
-QWidget* panel(QWidget* eltern, int x, int y, int b, int h, const QColor& farbe) {
+QWidget* panel(QWidget* eltern, const Kasten& kasten, Farbe farbe) {
     auto* p = new QWidget(eltern);
-    p->setGeometry(x, y, b, h);
-    faerben(p, farbe);
+    p->setGeometry(rechteck(kasten));
+    faerben(p, qfarbe(farbe));
     return p;
 }
 
-QLabel* textlabel(QWidget* eltern, int x, int y, const QString& text) {
-    auto* l = new QLabel(text, eltern);
-    l->move(x, y);
+// A label sized to its text.
+QLabel* textlabel(QWidget* eltern, const Kasten& kasten, const char* beschriftung) {
+    auto* l = new QLabel(qtext(beschriftung), eltern);
+    l->move(kasten.links, kasten.oben);
     l->adjustSize();
     return l;
 }
@@ -139,27 +147,10 @@ void aktivierungAbgleichen() {
     QCoreApplication::processEvents();
 }
 
-// The colours of the legend's discs, top to bottom, as assistive technology says them.
+// The colour of player k's legend disc, as assistive technology says it.
 QString scheibenfarbe(int k) {
-    static const char* const namen[] = {"rot", "fuchsia", "grün", "lila", "gelb", "dunkelgrau"};
-    return QString::fromUtf8(namen[k - 1]);
+    return qtext(formular::scheibenfarben.at(k - 1));
 }
-
-const char* const regeln[] = {
-    "Abwechselnd ist auf ein ",
-    "eigenes oder leeres Feld eine ",
-    "Kugel zu platzieren.",
-    "Befinden sich 4 Kugeln (in ",
-    "Randfeldern 3, in Eckfeldern ",
-    "2) in einem Feld, werden ",
-    "diese auf die Nachbarfelder ",
-    "verteilt und dieses Feld von ",
-    "aktuellen Spieler ",
-    "eingenommen.",
-    "Ziel ist es, alle Felder ",
-    "einzunehmen bzw. ",
-    "gegnerische zu löschen!",
-};
 
 } // namespace
 
@@ -194,7 +185,7 @@ void Malflaeche::druecken(QPoint position) {
 // ---- the window ---------------------------------------------------------------------------
 
 Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
-    setWindowTitle(QStringLiteral("Folvarix"));
+    setWindowTitle(qtext(formular::titel));
     setWindowIcon(programmsymbol());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -202,7 +193,7 @@ Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
     setPalette(festePalette()); // before the controls, which take it from here
 
     P5 = new QWidget(this);
-    P5->setFixedSize(945, 673);
+    P5->setFixedSize(formular::breite, formular::hoehe);
     faerben(P5, Qt::white);
     P5->setFont(schrift("Verdana", 9));
     setCentralWidget(P5);
@@ -238,35 +229,35 @@ Tnmurvo::Tnmurvo(QWidget* eltern) : QMainWindow(eltern) {
 Tnmurvo::~Tnmurvo() = default;
 
 void Tnmurvo::linkeLeisteBauen() {
-    murvo = panel(P5, 0, 0, 193, 673, hellgrau);
+    murvo = panel(P5, formular::murvo, formular::hellgrau);
 
-    D3 = new QPushButton(QStringLiteral("Neues Spiel"), murvo);
-    D3->setGeometry(32, 28, 121, 25);
+    D3 = new QPushButton(qtext(formular::neuesSpiel), murvo);
+    D3->setGeometry(rechteck(formular::D3));
     D3->setFont(schrift("Verdana", 9));
     D3->setAutoDefault(true); // Enter clicks it while it has the focus, as Space does
 
     // Each label names its spin edit for assistive technology ("Spielfeld, 15").
-    L1 = textlabel(murvo, 32, 76, QStringLiteral("Spielfeld"));
+    L1 = textlabel(murvo, formular::L1, formular::spielfeld);
     r4 = new SpinEdit(kleinsteGroesse, groessteGroesse, groessteGroesse, murvo);
-    r4->setGeometry(96, 72, 49, 22);
+    r4->setGeometry(rechteck(formular::r4));
     L1->setBuddy(r4);
-    L0 = textlabel(murvo, 40, 104, QStringLiteral("Spieler"));
-    r5 = new SpinEdit(wenigsteSpieler, meisteSpieler, 4, murvo);
-    r5->setGeometry(96, 100, 49, 22);
+    L0 = textlabel(murvo, formular::L0, formular::spieler);
+    r5 = new SpinEdit(wenigsteSpieler, meisteSpieler, formular::startSpielerzahl, murvo);
+    r5->setGeometry(rechteck(formular::r5));
     L0->setBuddy(r5);
 
-    CB8 = new QCheckBox(QStringLiteral("Animation"), murvo);
-    CB8->setGeometry(16, 144, 97, 17);
+    CB8 = new QCheckBox(qtext(formular::animation), murvo);
+    CB8->setGeometry(rechteck(formular::CB8));
     CB8->setFont(schrift("Verdana", 9));
-    CB9 = new QCheckBox(QStringLiteral("Computergegner"), murvo);
-    CB9->setGeometry(16, 160, 130, 17);
+    CB9 = new QCheckBox(qtext(formular::computergegner), murvo);
+    CB9->setGeometry(rechteck(formular::CB9));
     CB9->setFont(schrift("Verdana", 9));
 
     // A text edit scrolls by pixels, so the rules, which fit the box, never scroll: a plain-text
     // edit scrolls by lines and lets a text that fits exactly scroll its first line away.
     Memo2 = new QTextEdit(murvo);
-    Memo2->setAccessibleName(QStringLiteral("Spielregeln"));
-    Memo2->setGeometry(8, 192, 177, 177);
+    Memo2->setAccessibleName(qtext(formular::regelnName));
+    Memo2->setGeometry(rechteck(formular::Memo2));
     Memo2->setReadOnly(true);
     Memo2->setFrameShape(QFrame::NoFrame);
     Memo2->setFont(schrift("Verdana", 8));
@@ -276,10 +267,10 @@ void Tnmurvo::linkeLeisteBauen() {
     Memo2->setWordWrapMode(QTextOption::WordWrap);
     Memo2->setFocusPolicy(Qt::StrongFocus);
     Memo2->setTabChangesFocus(true);
-    faerben(Memo2, hellgrau);
+    faerben(Memo2, qfarbe(formular::hellgrau));
     QStringList zeilen;
-    for (const char* zeile : regeln) {
-        zeilen << QString::fromUtf8(zeile);
+    for (const char* zeile : formular::regeln) {
+        zeilen << qtext(zeile);
     }
     Memo2->setPlainText(zeilen.join(QLatin1Char('\n')));
 
@@ -291,21 +282,21 @@ void Tnmurvo::linkeLeisteBauen() {
 }
 
 void Tnmurvo::spielstandBauen() {
-    Panel15 = panel(murvo, 8, 384, 177, 185, hellgrau);
+    Panel15 = panel(murvo, formular::Panel15, formular::hellgrau);
 
-    Panel16 = new QLabel(QStringLiteral("  Spielstand"), Panel15);
-    Panel16->setAccessibleName(QStringLiteral("Spielstand")); // without the blanks that indent it
-    Panel16->setGeometry(0, 0, 177, 17);
+    Panel16 = new QLabel(qtext(formular::spielstand), Panel15);
+    Panel16->setAccessibleName(qtext(formular::spielstandName));
+    Panel16->setGeometry(rechteck(formular::Panel16));
     Panel16->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Panel16->setFont(schrift("Verdana", 9, true));
     QPalette navy = Panel16->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    navy.setColor(QPalette::WindowText, qfarbe(formular::navy));
     Panel16->setPalette(navy);
 
     Image2 = new QLabel(Panel15);
-    Image2->setPixmap(QPixmap::fromImage(legende()));
-    Image2->setGeometry(8, 24, 21, 155);
-    Image2->setAccessibleName(QStringLiteral("Farblegende"));
+    Image2->setPixmap(QPixmap::fromImage(legendenbild()));
+    Image2->setGeometry(rechteck(formular::Image2));
+    Image2->setAccessibleName(qtext(formular::legendeName));
     QStringList legendentext;
     for (int k = 1; k <= meisteSpieler; ++k) {
         legendentext << QStringLiteral("Spieler %1 %2").arg(k).arg(scheibenfarbe(k));
@@ -315,11 +306,10 @@ void Tnmurvo::spielstandBauen() {
     QLabel** labels[] = {&L2, &L4, &L5, &L6, &L7, &L8};
     QProgressBar** bars[] = {&Pr1, &Pr2, &Pr3, &Pr4, &Pr5, &Pr6};
     for (int k = 1; k <= meisteSpieler; ++k) {
-        const int zeile = 27 * (k - 1);
         auto* l = new QLabel(Panel15);
-        l->setGeometry(40, 31 + zeile, 4, 14);
+        l->setGeometry(rechteck(formular::beschriftung(k)));
         auto* b = new QProgressBar(Panel15);
-        b->setGeometry(80, 32 + zeile, 86, 12);
+        b->setGeometry(rechteck(formular::balken(k)));
         b->setRange(0, 100);
         b->setValue(0);
         b->setTextVisible(false);
@@ -334,11 +324,11 @@ void Tnmurvo::spielstandBauen() {
 
 void Tnmurvo::brettBauen() {
     P7 = new QWidget(P5);
-    P7->setGeometry(193, 0, 752, 673);
+    P7->setGeometry(rechteck(formular::P7));
     faerben(P7, Qt::white);
     PB1 = new Malflaeche(P7);
-    PB1->setAccessibleName(QStringLiteral("Spielbrett"));
-    PB1->setGeometry(0, 0, 752, 673);
+    PB1->setAccessibleName(qtext(formular::brettName));
+    PB1->setGeometry(rechteck(formular::PB1));
     // The indicator is drawn on the board area; this label, which draws nothing and lets presses
     // through, puts it into the tree where it is seen, so that a screen reader's review of the
     // window reads it on its line.
@@ -375,7 +365,7 @@ void Tnmurvo::benennen() {
 
 void Tnmurvo::menueBauen() {
     MM1 = menuBar();
-    M11 = MM1->addAction(QStringLiteral("Ende"));
+    M11 = MM1->addAction(qtext(formular::ende));
     M11->setShortcut(QKeySequence(Qt::Key_Escape));
     M11->setShortcutContext(Qt::WindowShortcut);
 }
@@ -574,7 +564,7 @@ void Tnmurvo::punkteZeigen(const Punktestand& stand) {
             // A cell of 4 to 6 balls counts fully but shows three, so a share can pass 100.
             balkenSetzen(*balken_[k], std::min((*stand.balken)[k], 100));
         }
-        beschriftungen_[k]->setText(stand.beschriftung[k]);
+        beschriftungen_[k]->setText(QString::fromStdString(stand.beschriftung[k]));
         beschriftungen_[k]->adjustSize();
     }
     if (QAccessible::isActive()) {
@@ -635,7 +625,7 @@ void Tnmurvo::meldung(const std::string& text) {
     if (ablauf_.verworfen()) {
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Folvarix"), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::NoIcon, qtext(formular::titel), QString::fromStdString(text),
                     QMessageBox::Ok, this);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

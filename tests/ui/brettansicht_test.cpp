@@ -31,10 +31,6 @@ QPoint ecke(int spalte, int zeile) {
     return {76 + 40 * (spalte - 1), 36 + 40 * (zeile - 1)};
 }
 
-const QColor weiss(Qt::white);
-const QColor schwarz(Qt::black);
-const QColor aqua(0, 255, 255);
-
 } // namespace
 
 class BrettansichtTest : public QObject {
@@ -87,7 +83,7 @@ private slots:
         bild.fill(Qt::white);
         QPainter maler(&bild);
         brettmalen(maler, 597, 597, Feld{}, 15, 1);
-        QCOMPARE(bild.pixelColor(39, 100), schwarz); // outline between columns 1 and 2
+        QCOMPARE(bild.pixelColor(39, 100), qfarbe(schwarz)); // outline between columns 1 and 2
         QCOMPARE(feldbestimmen(39, 100, 597, 597, 15).spalte, 2);
         QCOMPARE(feldbestimmen(38, 100, 597, 597, 15).spalte, 1);
     }
@@ -99,14 +95,14 @@ private slots:
         feld[3][1] = 11;
         const Bild b(feld, 15, 2);
         const QPoint e11 = ecke(1, 1);
-        QCOMPARE(b.farbe(e11.x(), e11.y()), schwarz);
-        QCOMPARE(b.farbe(e11.x() + 40, e11.y() + 40), schwarz); // shared with (2, 2)
-        QCOMPARE(b.farbe(e11.x() + 1, e11.y() + 1), aqua);      // player 2's cell
-        QCOMPARE(b.farbe(ecke(2, 1).x() + 1, 37), weiss);       // player 3's
-        QCOMPARE(b.farbe(ecke(3, 1).x() + 1, 37), weiss);
-        QCOMPARE(b.farbe(75, 36), weiss); // outside the board
-        QCOMPARE(b.farbe(677, 637), weiss);
-        QCOMPARE(b.farbe(676, 636), schwarz); // bottom-right corner pixel
+        QCOMPARE(b.farbe(e11.x(), e11.y()), qfarbe(schwarz));
+        QCOMPARE(b.farbe(e11.x() + 40, e11.y() + 40), qfarbe(schwarz)); // shared with (2, 2)
+        QCOMPARE(b.farbe(e11.x() + 1, e11.y() + 1), qfarbe(aqua));      // player 2's cell
+        QCOMPARE(b.farbe(ecke(2, 1).x() + 1, 37), qfarbe(weiss));       // player 3's
+        QCOMPARE(b.farbe(ecke(3, 1).x() + 1, 37), qfarbe(weiss));
+        QCOMPARE(b.farbe(75, 36), qfarbe(weiss)); // outside the board
+        QCOMPARE(b.farbe(677, 637), qfarbe(weiss));
+        QCOMPARE(b.farbe(676, 636), qfarbe(schwarz)); // bottom-right corner pixel
     }
 
     // Each glyph is sampled at a ball's centre and just outside its box; 7 to 9 balls show none.
@@ -140,10 +136,10 @@ private slots:
         const Bild b(feld, 15, 1 + code / 10 % 6); // the mover is someone else: a white square
         const QPoint e = ecke(4, 3);
         for (const QPoint& p : kugeln) {
-            QCOMPARE(b.farbe(e.x() + p.x(), e.y() + p.y()), farben[code / 10]);
+            QCOMPARE(b.farbe(e.x() + p.x(), e.y() + p.y()), qfarbe(farben[code / 10]));
         }
         for (const QPoint& p : frei) {
-            QCOMPARE(b.farbe(e.x() + p.x(), e.y() + p.y()), weiss);
+            QCOMPARE(b.farbe(e.x() + p.x(), e.y() + p.y()), qfarbe(weiss));
         }
         QCOMPARE(b.stand.gesamt, gesamt);
         QCOMPARE(b.stand.kugeln[code / 10], code % 10);
@@ -174,14 +170,14 @@ private slots:
         for (int c = 1; c <= 15; ++c) {
             for (int r = 1; r <= 15; ++r) {
                 const QPoint e = ecke(c, r);
-                maler.setBrush(feld[c][r] / 10 == 2 ? aqua : weiss);
+                maler.setBrush(feld[c][r] / 10 == 2 ? qfarbe(aqua) : qfarbe(weiss));
                 maler.drawRect(e.x(), e.y(), 40, 40);
             }
         }
         for (int c = 1; c <= 15; ++c) {
             for (int r = 1; r <= 15; ++r) {
                 const int anzahl = feld[c][r] % 10;
-                maler.setBrush(farben[feld[c][r] / 10]);
+                maler.setBrush(qfarbe(farben[feld[c][r] / 10]));
                 for (int i = 0; i < anzahl; ++i) {
                     const QRect k = tabelle[anzahl][i].translated(ecke(c, r));
                     maler.drawEllipse(k.x(), k.y(), k.width() - 1, k.height() - 1);
@@ -199,13 +195,13 @@ private slots:
         feld[2][1] = 13; // lower-left ball (3, 17) is 19 wide: outline at x 3 and x 21
         const Bild b(feld, 15, 2);
         const QPoint e1 = ecke(1, 1);
-        QCOMPARE(b.farbe(e1.x() + 10, e1.y() + 20), schwarz);
-        QCOMPARE(b.farbe(e1.x() + 30, e1.y() + 20), schwarz);
-        QCOMPARE(b.farbe(e1.x() + 20, e1.y() + 10), schwarz);
-        QCOMPARE(b.farbe(e1.x() + 20, e1.y() + 30), schwarz);
+        QCOMPARE(b.farbe(e1.x() + 10, e1.y() + 20), qfarbe(schwarz));
+        QCOMPARE(b.farbe(e1.x() + 30, e1.y() + 20), qfarbe(schwarz));
+        QCOMPARE(b.farbe(e1.x() + 20, e1.y() + 10), qfarbe(schwarz));
+        QCOMPARE(b.farbe(e1.x() + 20, e1.y() + 30), qfarbe(schwarz));
         const QPoint e2 = ecke(2, 1);
-        QCOMPARE(b.farbe(e2.x() + 3, e2.y() + 27), schwarz);
-        QCOMPARE(b.farbe(e2.x() + 2, e2.y() + 27), weiss);
+        QCOMPARE(b.farbe(e2.x() + 3, e2.y() + 27), qfarbe(schwarz));
+        QCOMPARE(b.farbe(e2.x() + 2, e2.y() + 27), qfarbe(weiss));
     }
 
     void indicatorDiscTakesTheMoversColour_data() {
@@ -217,10 +213,10 @@ private slots:
     void indicatorDiscTakesTheMoversColour() {
         QFETCH(int, spieler);
         const Bild b(Feld{}, 5, spieler); // fixed position whatever the board size
-        QCOMPARE(b.farbe(168, 14), farben[spieler]);
-        QCOMPARE(b.farbe(160, 14), schwarz); // outline on the box's left edge
-        QCOMPARE(b.farbe(177, 14), schwarz); // and its right edge, x 160 + 18 - 1
-        QCOMPARE(b.farbe(178, 14), weiss);
+        QCOMPARE(b.farbe(168, 14), qfarbe(farben[spieler]));
+        QCOMPARE(b.farbe(160, 14), qfarbe(schwarz)); // outline on the box's left edge
+        QCOMPARE(b.farbe(177, 14), qfarbe(schwarz)); // and its right edge, x 160 + 18 - 1
+        QCOMPARE(b.farbe(178, 14), qfarbe(weiss));
         bool text = false; // some dark pixels of "nächster Spieler" right of x 42
         for (int x = 42; x < 150 && !text; ++x) {
             for (int y = 8; y < 26 && !text; ++y) {
@@ -228,7 +224,7 @@ private slots:
             }
         }
         QVERIFY(text);
-        QCOMPARE(b.farbe(41, 14), weiss);
+        QCOMPARE(b.farbe(41, 14), qfarbe(weiss));
     }
 
     // "nächster Spieler" is black on the white area, also where the desktop's text colour is
@@ -247,7 +243,7 @@ private slots:
         brettmalen(maler, W, H, Feld{}, 15, 1);
         maler.end();
         QGuiApplication::setPalette(bisher);
-        QColor dunkelste = weiss;
+        QColor dunkelste = qfarbe(weiss);
         for (int x = 42; x < 155; ++x) {
             for (int y = 8; y < 30; ++y) {
                 const QColor f = bild.pixelColor(x, y);
@@ -296,12 +292,12 @@ private slots:
             if (b.stand.balken) {
                 QCOMPARE((*b.stand.balken)[k], balken[k - 1]);
             }
-            QCOMPARE(b.stand.beschriftung[k], texte[k - 1]);
+            QCOMPARE(QString::fromStdString(b.stand.beschriftung[k]), texte[k - 1]);
         }
     }
 
     void legendDiscsOnTransparency() {
-        const QImage bild = legende();
+        const QImage bild = legendenbild();
         QCOMPARE(bild.size(), QSize(21, 155));
         const int oben[] = {0, 27, 54, 81, 108, 134};
         const QColor farbe[] = {{252, 4, 4},   {252, 4, 252}, {0, 128, 0},
