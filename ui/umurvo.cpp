@@ -5,6 +5,7 @@
 #include "brettzugang.h"
 #include "formular.h"
 #include "spinedit.h"
+#include "uhr.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFrame>
 #include <QIcon>
@@ -119,11 +119,6 @@ void balkenSetzen(QProgressBar& balken, int wert) {
         balken.setValue(wert);
         balken.repaint();
     }
-}
-
-// The seed of a new game: the clock in milliseconds, its low 32 bits.
-std::uint32_t uhr() {
-    return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
 // Brings in what the compositor knows of the window's activation now. On Wayland Qt learns that
@@ -314,7 +309,7 @@ void Tnmurvo::spielstandBauen() {
         b->setValue(0);
         b->setTextVisible(false);
         // For assistive technology: whose bar it is, its disc's colour, and its count beside it.
-        b->setAccessibleName(QStringLiteral("Spieler %1").arg(k));
+        b->setAccessibleName(QString::fromStdString(formular::spielername(k)));
         b->setAccessibleDescription(QStringLiteral("Farbe: %1").arg(scheibenfarbe(k)));
         l->setBuddy(b);
         *labels[k - 1] = beschriftungen_[k] = l;
