@@ -5,7 +5,6 @@
 #include "brettzugang.h"
 #include "formular.h"
 #include "spinedit.h"
-#include "uhr.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -376,34 +375,6 @@ void Tnmurvo::S3Click() {
     close();
 }
 
-void Tnmurvo::Button3click() {
-    if (!neuesSpielAufschieben()) {
-        spiel_->neuesspiel(uhr());
-    }
-}
-
-void Tnmurvo::TrackBar4Change(int wert) {
-    if (!neuesSpielAufschieben()) {
-        spiel_->groesseAendern(wert, uhr());
-    }
-}
-
-void Tnmurvo::TrackBar5Change(int wert) {
-    if (!neuesSpielAufschieben()) {
-        spiel_->spielerzahlAendern(wert, uhr());
-    }
-}
-
-// A new game asked for while a move runs waits for the move's end, which comes at once since
-// the rest of the move runs unseen; it then takes the values the spin edits show (nachDemZug).
-bool Tnmurvo::neuesSpielAufschieben() {
-    if (!ablauf_.laeuft()) {
-        return false;
-    }
-    zugVerwerfen(Zugablauf::Danach::neuesSpiel);
-    return true;
-}
-
 void Tnmurvo::PB1Paint() {
     zeichnen();
 }
@@ -480,21 +451,16 @@ Zugablauf::Danach Tnmurvo::zugBeenden() {
     return ablauf_.beenden();
 }
 
-// What was asked for during the move happens now: a close, or a new game with the values the
-// spin edits show at this moment.
-void Tnmurvo::nachDemZug() {
-    switch (zugBeenden()) {
-    case Zugablauf::Danach::schliessen:
-        close();
-        break;
-    case Zugablauf::Danach::neuesSpiel:
-        spiel_->setzeGroesse(r4->value());
-        spiel_->setzeSpielerzahl(r5->value());
-        spiel_->neuesspiel(uhr());
-        break;
-    case Zugablauf::Danach::nichts:
-        break;
-    }
+int Tnmurvo::spielfeldwert() const {
+    return r4->value();
+}
+
+int Tnmurvo::spielerwert() const {
+    return r5->value();
+}
+
+void Tnmurvo::schliessenNachDemZug() {
+    close();
 }
 
 void Tnmurvo::changeEvent(QEvent* ereignis) {

@@ -4,7 +4,6 @@
 #include "brettansicht.h"
 #include "formular.h"
 #include "text.h"
-#include "uhr.h"
 
 #include <algorithm>
 #include <chrono>
@@ -605,24 +604,6 @@ void Tnmurvo::S3Click() {
     SendMessageW(fenster_, WM_CLOSE, 0, 0);
 }
 
-void Tnmurvo::Button3click() {
-    if (!neuesSpielAufschieben()) {
-        spiel_->neuesspiel(uhr());
-    }
-}
-
-void Tnmurvo::TrackBar4Change(int wert) {
-    if (!neuesSpielAufschieben()) {
-        spiel_->groesseAendern(wert, uhr());
-    }
-}
-
-void Tnmurvo::TrackBar5Change(int wert) {
-    if (!neuesSpielAufschieben()) {
-        spiel_->spielerzahlAendern(wert, uhr());
-    }
-}
-
 void Tnmurvo::PB1Paint(HDC ziel) {
     bildZeigen(ziel);
     punkteZeigen();
@@ -642,9 +623,8 @@ void Tnmurvo::PB1MouseDown(int x, int y) {
     } catch (...) {
         // The error box shows it; the next press starts an ordinary move, and a close asked for
         // during the move still happens.
-        animiertesBild_ = false;
-        if (ablauf_.beenden() == Zugablauf::Danach::schliessen) {
-            PostMessageW(fenster_, WM_CLOSE, 0, 0);
+        if (zugBeenden() == Zugablauf::Danach::schliessen) {
+            schliessenNachDemZug();
         }
         throw;
     }
@@ -661,16 +641,6 @@ void Tnmurvo::schliessen() {
     DestroyWindow(fenster_);
 }
 
-// A new game asked for while a move runs waits for the move's end, and then takes the values the
-// spin edits show (nachDemZug).
-bool Tnmurvo::neuesSpielAufschieben() {
-    if (!ablauf_.laeuft()) {
-        return false;
-    }
-    zugVerwerfen(Zugablauf::Danach::neuesSpiel);
-    return true;
-}
-
 // New game or close requested during the move: the rest of the move runs at once and unseen. An
 // animated step's pause sees it and ends; an open message box is closed.
 void Tnmurvo::zugVerwerfen(Zugablauf::Danach danach) {
@@ -681,22 +651,14 @@ void Tnmurvo::zugVerwerfen(Zugablauf::Danach danach) {
     }
 }
 
-// What was asked for during the move happens now: a close, or a new game with the values the
-// spin edits show at this moment.
-void Tnmurvo::nachDemZug() {
+Zugablauf::Danach Tnmurvo::zugBeenden() {
     animiertesBild_ = false;
-    switch (ablauf_.beenden()) {
-    case Zugablauf::Danach::schliessen:
-        PostMessageW(fenster_, WM_CLOSE, 0, 0);
-        break;
-    case Zugablauf::Danach::neuesSpiel:
-        spiel_->setzeGroesse(wert4_);
-        spiel_->setzeSpielerzahl(wert5_);
-        spiel_->neuesspiel(uhr());
-        break;
-    case Zugablauf::Danach::nichts:
-        break;
-    }
+    return ablauf_.beenden();
+}
+
+// The close comes once the handler that ran the move has returned.
+void Tnmurvo::schliessenNachDemZug() {
+    PostMessageW(fenster_, WM_CLOSE, 0, 0);
 }
 
 void Tnmurvo::fehlerZeigen() {

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "brettbild.h"
-#include "host.h"
-#include "spiel.h"
-#include "zugablauf.h"
+#include "spielleitung.h"
 
 #include <array>
 #include <optional>
@@ -14,7 +12,7 @@
 
 namespace folvarix {
 
-class Tnmurvo : public Host {
+class Tnmurvo : public Spielleitung {
 public:
     // How long each animated redraw inside a cascade stays on screen at least.
     static constexpr int animationstakt = 40; // ms
@@ -47,12 +45,9 @@ public:
     HWND r4knopf = nullptr, r5knopf = nullptr;
     HMENU MM1 = nullptr;
 
-    // Handlers.
+    // Handlers; Button3click, TrackBar4Change and TrackBar5Change are the game's (Spielleitung).
     void S3Click();
     void FormCreate();
-    void TrackBar4Change(int wert);
-    void TrackBar5Change(int wert);
-    void Button3click();
     void PB1Paint(HDC ziel);
     void PB1MouseDown(int x, int y);
 
@@ -62,6 +57,13 @@ public:
     void ereignisse() override;
     bool animation() override;
     bool computergegner() override;
+
+protected:
+    void zugVerwerfen(Zugablauf::Danach danach) override;
+    Zugablauf::Danach zugBeenden() override;
+    int spielfeldwert() const override { return wert4_; }
+    int spielerwert() const override { return wert5_; }
+    void schliessenNachDemZug() override;
 
 private:
     static LRESULT CALLBACK fensterProzedur(HWND, UINT, WPARAM, LPARAM);
@@ -93,9 +95,6 @@ private:
     bool anstehendeAbarbeiten();
     void befehl(int kennung, int meldungsart);
     void schliessen();
-    bool neuesSpielAufschieben();
-    void zugVerwerfen(Zugablauf::Danach danach);
-    void nachDemZug();
     void fehlerZeigen();
 
     HINSTANCE programm_;
@@ -104,7 +103,6 @@ private:
     HFONT verdana9_ = nullptr, verdana9fett_ = nullptr, verdana8_ = nullptr, verdana10_ = nullptr;
     HBRUSH hellgrau_ = nullptr, weiss_ = nullptr;
 
-    std::optional<Spiel> spiel_;
     std::array<HWND, 7> beschriftungen_{};
     std::array<HWND, 7> balken_{};
     std::array<int, 7> balkenstand_{}; // what each bar was last set to
@@ -112,9 +110,6 @@ private:
     HWND fokus_ = nullptr;             // the control that had the focus when the window was left
     int wert4_ = 0, wert5_ = 0;        // the spin edits' values, to tell a real change from none
 
-    // Whether a move runs (ziehen has not returned; window events arrive inside it), whether it
-    // is being discarded, and what comes after it.
-    Zugablauf ablauf_;
     bool animiertesBild_ = false; // the next zeichnen is an animated step of a cascade
     bool zeigtMeldung_ = false;   // a message box of a move is open
     std::wstring spaeterFehler_;  // an error of a paint, shown once the paint is over
