@@ -138,7 +138,8 @@ Tnmurvo::Tnmurvo(HINSTANCE programm) : programm_(programm) {
     ACCEL ende{FVIRTKEY, VK_ESCAPE, kEnde};
     tasten_ = CreateAcceleratorTableW(&ende, 1);
 
-    // Creation order is Tab order: Memo2, CB8, CB9, r4, r5, D3. A label comes right before the
+    // Creation order is Tab order: Memo2, CB8, CB9, r4, r5, D3. Each of them is a group of its
+    // own, so the arrow keys move no focus, as in the Linux window. A label comes right before the
     // control it names, which is where a screen reader looks for its name.
     linkeLeisteBauen();
     spielstandBauen();
@@ -217,9 +218,9 @@ HWND Tnmurvo::steuerelement(const wchar_t* klasse, const std::string& text, DWOR
 // its range, and a held button repeats.
 HWND Tnmurvo::spinEdit(int links, int oben, int breite, int hoehe, int kennung, int minimum,
                        int maximum, int wert, HWND& knopf) {
-    HWND feld =
-        steuerelement(L"EDIT", std::to_string(wert), WS_TABSTOP | ES_LEFT | ES_READONLY | ES_NUMBER,
-                      links, oben, breite, hoehe, kennung, verdana9_);
+    HWND feld = steuerelement(L"EDIT", std::to_string(wert),
+                              WS_TABSTOP | WS_GROUP | ES_LEFT | ES_READONLY | ES_NUMBER, links,
+                              oben, breite, hoehe, kennung, verdana9_);
     SetWindowLongPtrW(feld, GWL_EXSTYLE, GetWindowLongPtrW(feld, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
     SetWindowPos(feld, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
@@ -243,7 +244,7 @@ void Tnmurvo::linkeLeisteBauen() {
     }
     // Read-only, without border and scroll bars; lines wider than the box wrap at word
     // boundaries.
-    Memo2 = steuerelement(L"EDIT", regeln, WS_TABSTOP | ES_MULTILINE | ES_READONLY,
+    Memo2 = steuerelement(L"EDIT", regeln, WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_READONLY,
                           m.links + formular::Memo2.links, m.oben + formular::Memo2.oben,
                           formular::Memo2.breite, formular::Memo2.hoehe, kMemo2, verdana8_);
     // The text's margins are 4 px on either side, whatever the font says.
@@ -251,8 +252,8 @@ void Tnmurvo::linkeLeisteBauen() {
     SetWindowSubclass(Memo2, regelnProzedur, 0, 0);
 
     const auto knopf = [&](const Kasten& k, const char* text, DWORD stil, int kennung) {
-        return steuerelement(L"BUTTON", text, WS_TABSTOP | stil, m.links + k.links, m.oben + k.oben,
-                             k.breite, k.hoehe, kennung, verdana9_);
+        return steuerelement(L"BUTTON", text, WS_TABSTOP | WS_GROUP | stil, m.links + k.links,
+                             m.oben + k.oben, k.breite, k.hoehe, kennung, verdana9_);
     };
     CB8 = knopf(formular::CB8, formular::animation, BS_AUTOCHECKBOX, kCB8);
     CB9 = knopf(formular::CB9, formular::computergegner, BS_AUTOCHECKBOX, kCB9);
