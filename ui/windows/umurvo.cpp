@@ -521,12 +521,16 @@ void Tnmurvo::spinGeaendert(HWND knopf) {
 LRESULT CALLBACK Tnmurvo::regelnProzedur(HWND h, UINT art, WPARAM w, LPARAM l, UINT_PTR,
                                          DWORD_PTR) {
     LRESULT ergebnis = DefSubclassProc(h, art, w, l);
-    if (art == WM_GETDLGCODE && l != 0) {
-        // Tab is the dialog manager's, which moves the focus on: a multi-line edit would keep it.
-        const auto* nachricht = reinterpret_cast<const MSG*>(l);
-        if (nachricht->message == WM_KEYDOWN && nachricht->wParam == VK_TAB) {
-            ergebnis &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
-        }
+    if (art != WM_GETDLGCODE) {
+        return ergebnis;
+    }
+    // Reached by Tab, the rules text shows no selection, as in the Linux window: the dialog
+    // manager selects all of an edit that says it has one.
+    ergebnis &= ~DLGC_HASSETSEL;
+    // Tab is the dialog manager's, which moves the focus on: a multi-line edit would keep it.
+    const auto* nachricht = reinterpret_cast<const MSG*>(l);
+    if (nachricht != nullptr && nachricht->message == WM_KEYDOWN && nachricht->wParam == VK_TAB) {
+        ergebnis &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
     }
     return ergebnis;
 }
