@@ -343,6 +343,8 @@ void Tnmurvo::zeigen() {
     SetWindowPos(fenster_, nullptr, a.left + (a.right - a.left - breite) / 2,
                  a.top + (a.bottom - a.top - hoehe) / 2, breite, hoehe, SWP_NOZORDER);
     ShowWindow(fenster_, SW_SHOW);
+    // Active at once, so that Escape reaches it, also where no window manager activates it.
+    SetForegroundWindow(fenster_);
     UpdateWindow(fenster_);
 }
 
@@ -410,14 +412,10 @@ LRESULT Tnmurvo::fensterNachricht(UINT art, WPARAM w, LPARAM l) {
         }
         break;
     case WM_ERASEBKGND:
-        return 1; // WM_PAINT covers everything
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(fenster_, &ps);
-        hintergrundMalen(dc);
-        EndPaint(fenster_, &ps);
-        return 0;
-    }
+    case WM_PRINTCLIENT:
+        // Also what a control in the visual style shows behind its own transparent parts.
+        hintergrundMalen(reinterpret_cast<HDC>(w));
+        return 1;
     case WM_NEXTDLGCTL:
         // A read-only multi-line edit asks its parent to move on when it gets Tab; a plain
         // window ignores that, which would trap Tab in the rules text.
