@@ -1,13 +1,15 @@
 # Front door: everything real lives in CMake.
 BUILD ?= build
+# The Windows program's build tree; what players get lands in $(BUILD)/windows.
+WIN_BUILD ?= $(BUILD)-windows
 SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
 # Architectures to cross-build the package for in make test (as root), e.g. CROSS="armhf s390x".
 CROSS ?=
 
-.PHONY: all deps configure build run package test test-normal test-sanitize sanitize-build fuzz \
-  test-cross bench clean
+.PHONY: all deps configure build run package windows test test-normal test-sanitize sanitize-build \
+  fuzz test-cross bench clean
 
 all: build
 
@@ -28,6 +30,13 @@ run: build
 package: deps
 	@scripts/make-package $(BUILD) $(JOBS)
 
+# The Windows program, cross-built with MinGW-w64: $(BUILD)/windows gets folvarix.exe, a zip for
+# players and an installer; the engine's tests for Windows are built beside them.
+windows: deps
+	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DFOLVARIX_AUSGABE=$(abspath $(BUILD))/windows >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+
 # The normal suite with the package's checks, then the same suite under the sanitizers with the
 # fuzzer and the leak checks, then the cross builds that CROSS asks for.
 test: test-normal
@@ -36,8 +45,12 @@ ifneq ($(strip $(CROSS)),)
 	@$(MAKE) --no-print-directory test-cross
 endif
 
-test-normal: build package
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The Windows program's tests run under Wine; its package checks are in the normal suite.
+test-normal: build package windows
+	@status=0; \
+	ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	exit $$status
 
 # The package cross-built for each architecture in CROSS, its tests run under qemu-user, lintian,
 # and the game's picture under the emulator against this machine's (scripts/build-for); each
@@ -71,4 +84,4 @@ bench: build
 	@bench/startup $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)

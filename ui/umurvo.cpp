@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFrame>
 #include <QIcon>
@@ -119,11 +118,6 @@ void balkenSetzen(QProgressBar& balken, int wert) {
         balken.setValue(wert);
         balken.repaint();
     }
-}
-
-// The seed of a new game: the clock in milliseconds, its low 32 bits.
-std::uint32_t uhr() {
-    return static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
 // Brings in what the compositor knows of the window's activation now. On Wayland Qt learns that
@@ -314,7 +308,7 @@ void Tnmurvo::spielstandBauen() {
         b->setValue(0);
         b->setTextVisible(false);
         // For assistive technology: whose bar it is, its disc's colour, and its count beside it.
-        b->setAccessibleName(QStringLiteral("Spieler %1").arg(k));
+        b->setAccessibleName(QString::fromStdString(formular::spielername(k)));
         b->setAccessibleDescription(QStringLiteral("Farbe: %1").arg(scheibenfarbe(k)));
         l->setBuddy(b);
         *labels[k - 1] = beschriftungen_[k] = l;
@@ -379,34 +373,6 @@ void Tnmurvo::FormCreate() {
 
 void Tnmurvo::S3Click() {
     close();
-}
-
-void Tnmurvo::Button3click() {
-    if (!neuesSpielAufschieben()) {
-        spiel_->neuesspiel(uhr());
-    }
-}
-
-void Tnmurvo::TrackBar4Change(int wert) {
-    if (!neuesSpielAufschieben()) {
-        spiel_->groesseAendern(wert, uhr());
-    }
-}
-
-void Tnmurvo::TrackBar5Change(int wert) {
-    if (!neuesSpielAufschieben()) {
-        spiel_->spielerzahlAendern(wert, uhr());
-    }
-}
-
-// A new game asked for while a move runs waits for the move's end, which comes at once since
-// the rest of the move runs unseen; it then takes the values the spin edits show (nachDemZug).
-bool Tnmurvo::neuesSpielAufschieben() {
-    if (!ablauf_.laeuft()) {
-        return false;
-    }
-    zugVerwerfen(Zugablauf::Danach::neuesSpiel);
-    return true;
 }
 
 void Tnmurvo::PB1Paint() {
@@ -485,21 +451,16 @@ Zugablauf::Danach Tnmurvo::zugBeenden() {
     return ablauf_.beenden();
 }
 
-// What was asked for during the move happens now: a close, or a new game with the values the
-// spin edits show at this moment.
-void Tnmurvo::nachDemZug() {
-    switch (zugBeenden()) {
-    case Zugablauf::Danach::schliessen:
-        close();
-        break;
-    case Zugablauf::Danach::neuesSpiel:
-        spiel_->setzeGroesse(r4->value());
-        spiel_->setzeSpielerzahl(r5->value());
-        spiel_->neuesspiel(uhr());
-        break;
-    case Zugablauf::Danach::nichts:
-        break;
-    }
+int Tnmurvo::spielfeldwert() const {
+    return r4->value();
+}
+
+int Tnmurvo::spielerwert() const {
+    return r5->value();
+}
+
+void Tnmurvo::schliessenNachDemZug() {
+    close();
 }
 
 void Tnmurvo::changeEvent(QEvent* ereignis) {

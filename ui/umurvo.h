@@ -2,9 +2,7 @@
 #pragma once
 
 #include "brettansicht.h"
-#include "host.h"
-#include "spiel.h"
-#include "zugablauf.h"
+#include "spielleitung.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -59,7 +57,7 @@ private:
     const Spiel* spiel_ = nullptr;
 };
 
-class Tnmurvo : public QMainWindow, public Host {
+class Tnmurvo : public QMainWindow, public Spielleitung {
     Q_OBJECT
 
 public:
@@ -102,12 +100,9 @@ public:
     QWidget* hinweis = nullptr; // before Qt 6.8: the report of a move, as a notification
     QAction* M11 = nullptr;
 
-    // Handlers.
+    // Handlers; Button3click, TrackBar4Change and TrackBar5Change are the game's (Spielleitung).
     void S3Click();
     void FormCreate();
-    void TrackBar4Change(int wert);
-    void TrackBar5Change(int wert);
-    void Button3click();
     void PB1Paint();
     void PB1MouseDown(QPoint position);
 
@@ -133,6 +128,12 @@ protected:
     void closeEvent(QCloseEvent* ereignis) override;
     void changeEvent(QEvent* ereignis) override;
 
+    void zugVerwerfen(Zugablauf::Danach danach) override;
+    Zugablauf::Danach zugBeenden() override;
+    int spielfeldwert() const override;
+    int spielerwert() const override;
+    void schliessenNachDemZug() override;
+
 private:
     void linkeLeisteBauen();
     void spielstandBauen();
@@ -144,20 +145,12 @@ private:
     void punkteBenennen(const Punktestand& stand);
     void animationsPause();
     void aufAktivierungWarten();
-    bool neuesSpielAufschieben();
-    void zugVerwerfen(Zugablauf::Danach danach);
-    Zugablauf::Danach zugBeenden();
-    void nachDemZug();
     void anzeigeNennen();
     void ansagen(const QString& text);
 
-    std::optional<Spiel> spiel_;
     std::array<QLabel*, 7> beschriftungen_{};
     std::array<QProgressBar*, 7> balken_{};
 
-    // Whether a move runs (ziehen has not returned; window events arrive inside it), whether it
-    // is being discarded, and what comes after it.
-    Zugablauf ablauf_;
     bool animiertesBild_ = false; // the next zeichnen is an animated step of a cascade
     bool bildBestellt_ = false;   // zeichnen is repainting the board area itself
     Punktestand stand_;           // the figures of the last picture, for the score controls

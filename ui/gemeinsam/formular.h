@@ -6,6 +6,7 @@
 #include "brettbild.h"
 
 #include <array>
+#include <string>
 
 namespace folvarix::formular {
 
@@ -77,6 +78,10 @@ inline constexpr const char* regelnName = "Spielregeln";
 inline constexpr const char* legendeName = "Farblegende";
 inline constexpr const char* brettName = "Spielbrett";
 inline constexpr const char* spielstandName = "Spielstand"; // the heading, without its indent
+// The name of player k's score bar.
+inline std::string spielername(int k) {
+    return "Spieler " + std::to_string(k);
+}
 // The colours of the legend's discs, top to bottom, in words.
 inline constexpr std::array<const char*, 6> scheibenfarben = {"rot",  "fuchsia", "grün",
                                                               "lila", "gelb",    "dunkelgrau"};
