@@ -1,4 +1,5 @@
-// kwin_wayland --virtual, its fake input protocol, ScreenShot2 and scripting over D-Bus.
+// kwin_wayland, virtual or nested on an Xvfb, its fake input protocol, ScreenShot2 and scripting
+// over D-Bus.
 #include "ksitzung.h"
 
 #include "fake-input-client-protocol.h"
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <linux/input-event-codes.h>
 #include <mutex>
 #include <optional>
@@ -42,19 +42,6 @@ namespace folvarix::bildschirm {
 namespace {
 
 namespace fs = std::filesystem;
-
-void schreiben(const std::string& pfad, const std::string& inhalt) {
-    std::ofstream datei(pfad, std::ios::binary);
-    datei << inhalt;
-    if (!datei) {
-        throw std::runtime_error("cannot write " + pfad);
-    }
-}
-
-std::string lesen(const std::string& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
 
 // A bus of the test's own: no service is started on demand, so nothing runs on it but KWin.
 std::string buskonfiguration(const std::string& adresse) {
@@ -125,6 +112,17 @@ std::string kwinProgramm() {
     throw std::runtime_error("no kwin_wayland on the PATH (package kwin-wayland)");
 }
 
+// Whether the machine has a DRM render node, on which KWin composites with OpenGL.
+bool renderknoten() {
+    std::error_code egal;
+    for (const auto& e : fs::directory_iterator("/dev/dri", egal)) {
+        if (e.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool laeuftNoch(pid_t pid) {
     return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
 }
@@ -170,12 +168,14 @@ public:
             throw std::runtime_error("cannot connect to KWin's bus at " + adresse + ": " +
                                      verbindung_.lastError().message().toStdString());
         }
-        empfaenger_ = new Empfaenger;
-        empfaenger_->moveToThread(&faden_);
-        faden_.start();
-        if (!verbindung_.registerVirtualObject(QStringLiteral("/folvarix"), empfaenger_)) {
+        auto empfaenger = std::make_unique<Empfaenger>();
+        empfaenger->moveToThread(&faden_);
+        if (!verbindung_.registerVirtualObject(QStringLiteral("/folvarix"), empfaenger.get())) {
             throw std::runtime_error("cannot serve the scripts' answers on KWin's bus");
         }
+        // Last: a thread still running when the constructor throws would end the process.
+        empfaenger_ = empfaenger.release();
+        faden_.start();
     }
     ~KWinBus() {
         verbindung_.unregisterObject(QStringLiteral("/folvarix"));
@@ -203,18 +203,21 @@ public:
             .toStdString();
     }
 
-    // What of KWin's scripting and its screenshot interface does not answer yet; nothing once
-    // both do.
-    std::string fehlt() {
+    // What of KWin's scripting and, where asked for, its screenshot interface does not answer
+    // yet; nothing once they do.
+    std::string fehlt(bool bildschirmfotos) {
         QDBusMessage version = QDBusMessage::createMethodCall(
             QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         version << QStringLiteral("org.kde.KWin.ScreenShot2") << QStringLiteral("Version");
         QDBusMessage geladen = scripting(QStringLiteral("isScriptLoaded"));
         geladen << QStringLiteral("folvarix");
+        std::vector<std::pair<QDBusMessage, const char*>> fragen = {{geladen, "Scripting"}};
+        if (bildschirmfotos) {
+            fragen.emplace_back(version, "ScreenShot2");
+        }
         std::string fehlt;
-        for (const auto& [nachricht, was] :
-             {std::pair{version, "ScreenShot2"}, std::pair{geladen, "Scripting"}}) {
+        for (const auto& [nachricht, was] : fragen) {
             const QDBusMessage antwort = verbindung_.call(nachricht, QDBus::Block, zeitMs());
             if (antwort.type() != QDBusMessage::ReplyMessage) {
                 fehlt += std::string(fehlt.empty() ? "" : "; ") + was + ": " +
@@ -462,31 +465,41 @@ KWinServer::KWinServer() {
         const std::string socket = "folvarix";
         anzeige_ = laufzeit_ + "/" + socket;
         // Every restricted interface open to every client: the fake input, the screenshots.
-        const std::vector<std::string> umgebung = {"PATH=/usr/bin:/bin",
-                                                   "HOME=" + ordner_,
-                                                   "XDG_RUNTIME_DIR=" + laufzeit_,
-                                                   "XDG_CONFIG_HOME=" + ordner_ + "/config",
-                                                   "XDG_CACHE_HOME=" + ordner_ + "/cache",
-                                                   "XDG_DATA_HOME=" + ordner_ + "/data",
-                                                   "DBUS_SESSION_BUS_ADDRESS=" + gesagt,
-                                                   "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
-                                                   "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1",
-                                                   "XKB_DEFAULT_LAYOUT=us",
-                                                   "LANG=C.UTF-8"};
+        std::vector<std::string> umgebung = {"PATH=/usr/bin:/bin",
+                                             "HOME=" + ordner_,
+                                             "XDG_RUNTIME_DIR=" + laufzeit_,
+                                             "XDG_CONFIG_HOME=" + ordner_ + "/config",
+                                             "XDG_CACHE_HOME=" + ordner_ + "/cache",
+                                             "XDG_DATA_HOME=" + ordner_ + "/data",
+                                             "DBUS_SESSION_BUS_ADDRESS=" + gesagt,
+                                             "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
+                                             "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1",
+                                             "XKB_DEFAULT_LAYOUT=us",
+                                             "LANG=C.UTF-8"};
+        std::vector<std::string> befehl = {"setpriv", "--pdeathsig", "SIGTERM", "--", kwin};
+        // KWin composites with OpenGL only on a render node; nested on an Xvfb it draws its output
+        // into a window there, whose picture the Xvfb gives (the window fills the Xvfb's screen).
+        const bool bildschirmfotos = renderknoten();
+        if (bildschirmfotos) {
+            befehl.emplace_back("--virtual");
+        } else {
+            unterlage_ = std::make_unique<XServer>();
+            umgebung.push_back("DISPLAY=" + unterlage_->display());
+            befehl.insert(befehl.end(), {"--x11-display", unterlage_->display()});
+        }
+        befehl.insert(befehl.end(), {"--width", "1280", "--height", "1024", "--socket", socket,
+                                     "--no-lockscreen"});
         posix_spawn_file_actions_t kwinAktionen;
         posix_spawn_file_actions_init(&kwinAktionen);
         posix_spawn_file_actions_addopen(&kwinAktionen, 1, (ordner_ + "/kwin.log").c_str(),
                                          O_WRONLY | O_CREAT, 0644);
         posix_spawn_file_actions_adddup2(&kwinAktionen, 1, 2);
-        kwin_ =
-            prozessStarten({"setpriv", "--pdeathsig", "SIGTERM", "--", kwin, "--virtual", "--width",
-                            "1280", "--height", "1024", "--socket", socket, "--no-lockscreen"},
-                           umgebung, &kwinAktionen);
+        kwin_ = prozessStarten(befehl, umgebung, &kwinAktionen);
         posix_spawn_file_actions_destroy(&kwinAktionen);
 
-        // Ready once its socket is there and its scripting and screenshots answer on the bus.
-        // The screenshots come with the compositor's effects, which KWin loads for OpenGL (Mesa's
-        // llvmpipe here).
+        // Ready once its socket is there and its scripting (and screenshots, where they are
+        // asked of it) answer on the bus. The screenshots come with the compositor's effects,
+        // which KWin loads for OpenGL (Mesa's llvmpipe here).
         std::string fehlt = "its Wayland socket", art;
         const bool bereit = warteBis(
             [&] {
@@ -494,16 +507,15 @@ KWinServer::KWinServer() {
                 if (!laeuftNoch(kwin_) || stat(anzeige_.c_str(), &info) != 0) {
                     return !laeuftNoch(kwin_);
                 }
-                fehlt = bus_->fehlt();
-                art = bus_->zeichnung();
+                fehlt = bus_->fehlt(bildschirmfotos);
+                art = bildschirmfotos ? bus_->zeichnung() : "";
                 return fehlt.empty() || art == "qpainter";
             },
             langeGeduld, 20ms);
         if (bereit && art == "qpainter") {
             throw KWinOhneBilder("KWin composites with " + art +
-                                 ", not OpenGL, and then takes no pictures (ScreenShot2); KWin 6 "
-                                 "draws --virtual with OpenGL only on a DRM render node "
-                                 "(/dev/dri/renderD*)");
+                                 " on this render node, not OpenGL, and then takes no pictures "
+                                 "(ScreenShot2)");
         }
         if (!bereit || !laeuftNoch(kwin_)) {
             throw std::runtime_error(
@@ -515,6 +527,11 @@ KWinServer::KWinServer() {
             bus_->skript("var s = workspace.virtualScreenSize;\nantwort([s.width, s.height]);")
                 .toArray();
         groesse_ = {groesse.at(0).toInt(), groesse.at(1).toInt()};
+        if (unterlage_ && groesse_ != std::pair{1280, 1024}) {
+            throw std::runtime_error("KWin's output is " + std::to_string(groesse_.first) + " x " +
+                                     std::to_string(groesse_.second) +
+                                     ", not the Xvfb's 1280 x 1024");
+        }
     } catch (...) {
         aufraeumen();
         throw;
@@ -528,6 +545,7 @@ KWinServer::~KWinServer() {
 void KWinServer::aufraeumen() {
     bus_.reset();
     prozessEndenLassen(kwin_);
+    unterlage_.reset();
     prozessEndenLassen(dbus_);
     ordnerEntfernen(ordner_);
     if (leine_ >= 0) {
@@ -555,9 +573,17 @@ std::vector<std::string> KWinServer::umgebung() const {
 }
 
 Sitzung KWinServer::verbinden() const {
-    auto bilder = std::make_shared<KWinBildquelle>(bus_, groesse_);
-    // Input reaches KWin, which passes it on to the program.
-    auto abgleich = std::make_shared<RuheAbgleich>(std::vector<pid_t>{kwin_}, bilder);
+    // Input reaches KWin, which passes it on to the program; what KWin draws nested reaches the
+    // Xvfb.
+    std::shared_ptr<Bildquelle> bilder;
+    std::vector<pid_t> kette = {kwin_};
+    if (unterlage_) {
+        bilder = std::make_shared<XSitzung>(unterlage_->display());
+        kette.push_back(unterlage_->pid());
+    } else {
+        bilder = std::make_shared<KWinBildquelle>(bus_, groesse_);
+    }
+    auto abgleich = std::make_shared<RuheAbgleich>(kette, bilder);
     return {std::make_shared<KWinFensterblick>(bus_), std::make_shared<KWinEingabe>(anzeige_),
             bilder, abgleich};
 }
@@ -672,7 +698,8 @@ KWinEingabe::~KWinEingabe() {
     if (tastatur_ != nullptr) {
         wl_keyboard_destroy(tastatur_);
     }
-    org_kde_kwin_fake_input_destroy(eingabe_);
+    // The protocol's destroy request exists from version 5 on; version 4, bound here, has none.
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(eingabe_));
     wl_seat_destroy(sitz_);
     wl_registry_destroy(register_);
     wl_display_roundtrip(anzeige_);

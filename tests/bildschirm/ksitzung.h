@@ -1,10 +1,15 @@
-// The KWin backend: `kwin_wayland --virtual` of the test's own on a D-Bus session bus of its own,
-// input through KWin's fake input protocol (the path of a remote control's pointer and keyboard
-// into the compositor), pictures through its ScreenShot2 D-Bus interface, and the windows through
-// scripts KWin runs, which report back over D-Bus: KWin has no window tree to ask for.
+// The KWin backend: `kwin_wayland` of the test's own on a D-Bus session bus of its own, input
+// through KWin's fake input protocol (the path of a remote control's pointer and keyboard into the
+// compositor), and the windows through scripts KWin runs, which report back over D-Bus: KWin has
+// no window tree to ask for. Pictures come one of two ways. On a DRM render node KWin runs
+// `--virtual` and composites with OpenGL, and its ScreenShot2 D-Bus interface gives them. Without
+// one (KWin 6 then composites with QPainter, and ScreenShot2 needs OpenGL) KWin runs nested on an
+// Xvfb of the test's own, drawing its whole output into one window there, and the pictures are
+// read from that Xvfb.
 #pragma once
 
 #include "sitzung.h"
+#include "xsitzung.h"
 
 #include <map>
 #include <memory>
@@ -31,9 +36,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A private D-Bus session bus and KWin on it, with one virtual 1280 x 1024 output, for as long as
-// the object lives. KWin runs from a copy of its binary in the test's folder: the installed one
-// carries a file capability that a container refuses.
+// A private D-Bus session bus and KWin on it, with one 1280 x 1024 output, for as long as the
+// object lives. KWin runs from a copy of its binary in the test's folder: the installed one carries
+// a file capability that a container refuses.
 class KWinServer : public Anzeigeserver {
 public:
     KWinServer();
@@ -43,16 +48,14 @@ public:
 
     std::string art() const override { return "wayland"; }
     std::vector<std::string> umgebung() const override;
-    // One program's view: the fake input for input, scripts for the windows, ScreenShot2 for
-    // pictures, and the waits on KWin and the program.
+    // One program's view: the fake input for input, scripts for the windows, ScreenShot2 or the
+    // Xvfb for pictures, and the waits on KWin and the program.
     Sitzung verbinden() const override;
     void auswahlSetzen(const std::string& text) const override;
+    // Pictures from the Xvfb take a few milliseconds; ScreenShot2 has KWin draw a frame for each
+    // in software OpenGL, 50 ms and more.
+    bool bilderImTakt() const override { return unterlage_ != nullptr; }
 
-    pid_t kwinPid() const { return kwin_; }
-    // The Wayland socket, as a path.
-    const std::string& anzeige() const { return anzeige_; }
-    const std::shared_ptr<KWinBus>& bus() const { return bus_; }
-    std::pair<int, int> groesse() const { return groesse_; }
     // The settings wl-copy and the program need to reach the compositor.
     std::vector<std::string> klientenumgebung() const;
 
@@ -65,6 +68,7 @@ private:
     std::string ordner_;   // everything of this instance: KWin's copy, its settings, the sockets
     std::string laufzeit_; // XDG_RUNTIME_DIR of KWin and its clients
     std::string anzeige_;
+    std::unique_ptr<XServer> unterlage_; // the Xvfb KWin runs nested on, where it does
     pid_t dbus_ = -1;
     pid_t kwin_ = -1;
     pid_t aufraeumer_ = -1; // removes the folder once this process and KWin have ended

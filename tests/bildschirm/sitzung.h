@@ -141,6 +141,9 @@ public:
     // Puts a text into the clipboard and the primary selection, for pasting (served in the
     // background until the server ends).
     virtual void auswahlSetzen(const std::string& text) const = 0;
+    // Whether a picture of the screen takes well under a cascade's beat, so that a test can see
+    // each step of a cascade on the screen.
+    virtual bool bilderImTakt() const { return true; }
 };
 
 // The folvarix binary, started on a display server with a clean environment of its own.
@@ -263,6 +266,10 @@ std::pair<pid_t, int> prozessMitAusgabe(const std::vector<std::string>& argument
 // The standard output of a program run to its end (its errors go nowhere); nothing when it fails.
 std::optional<std::string> ausgabeVon(const std::vector<std::string>& argumente,
                                       const std::vector<std::string>& umgebung);
+// A file's whole content written, as bytes; throws when it cannot be.
+void schreiben(const std::string& pfad, const std::string& inhalt);
+// A file's whole content, as bytes; empty when it cannot be read.
+std::string lesen(const std::string& pfad);
 
 // Waits for a condition, looking every `abstand`; true once it holds.
 template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer abstand = 5ms) {
