@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -67,13 +68,19 @@ pid_t Orca::anderesLaeuft() {
         std::getline(std::ifstream(eintrag.path() / "comm"), name);
         struct stat info {};
         if (name == "orca" && stat(eintrag.path().c_str(), &info) == 0 && info.st_uid == getuid()) {
-            return true;
+            return static_cast<pid_t>(std::stol(eintrag.path().filename()));
         }
     }
-    return false;
+    return 0;
 }
 
-Orca::Orca() {
+int Orca::version() {
+    const auto gesagt = bildschirm::ausgabeVon({FOLVARIX_ORCA, "--version"}, umgebungOhne({}));
+    int version = 0;
+    return gesagt && std::sscanf(gesagt->c_str(), "%d", &version) == 1 ? version : 0;
+}
+
+Orca::Orca(const std::vector<std::string>& weitere) {
     char muster[] = "/tmp/folvarix-orca-XXXXXX";
     if (mkdtemp(muster) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
@@ -111,6 +118,7 @@ Orca::Orca() {
         throw std::runtime_error("speech-dispatcher made no socket at " + sockel);
     }
     umgebung.push_back("SPEECHD_ADDRESS=unix_socket:" + sockel);
+    umgebung.insert(umgebung.end(), weitere.begin(), weitere.end());
     orca_ =
         starten({FOLVARIX_ORCA, "-u", verzeichnis_ + "/orca", "--debug-file", geraetename(geraet_)},
                 umgebung);
