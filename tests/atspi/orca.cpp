@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -75,9 +74,11 @@ pid_t Orca::anderesLaeuft() {
 }
 
 int Orca::version() {
-    const auto gesagt = bildschirm::ausgabeVon({FOLVARIX_ORCA, "--version"}, umgebungOhne({}));
-    int version = 0;
-    return gesagt && std::sscanf(gesagt->c_str(), "%d", &version) == 1 ? version : 0;
+    // "43.1", or "Orca version 48.1, AT-SPI2 version: 2.56.2".
+    const std::string gesagt =
+        bildschirm::ausgabeVon({FOLVARIX_ORCA, "--version"}, umgebungOhne({})).value_or("");
+    const auto ziffer = gesagt.find_first_of("0123456789");
+    return ziffer == std::string::npos ? 0 : std::atoi(gesagt.c_str() + ziffer);
 }
 
 Orca::Orca(const std::vector<std::string>& weitere) {

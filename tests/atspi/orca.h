@@ -38,7 +38,7 @@ public:
     // The process of another Orca of this user (a player's own, say), or 0; Orca will not start a
     // second one.
     static pid_t anderesLaeuft();
-    // The major version of the Orca installed (43 for "43.1"); 0 when it does not say.
+    // The major version of the Orca installed (43, 48); 0 when it does not say.
     static int version();
 
     // Waits for Orca's first spoken text: the sign that it runs and that its log is as this

@@ -517,10 +517,6 @@ std::vector<std::string> brettAbweichungen(const Bild& flaeche, const Anzeige& s
 }
 
 TEST(Animation, EveryStepReachesTheScreenAndStaysAtLeastOneBeat) {
-    if (!testserver().bilderImTakt()) {
-        GTEST_SKIP() << "each picture of this server's takes about a beat itself, too long to see "
-                        "each step of a cascade";
-    }
     Pruefstand p(testserver());
     reiheVorbereiten(p);
     const Bild vorher = p.brettflaeche();

@@ -52,10 +52,6 @@ public:
     // Xvfb for pictures, and the waits on KWin and the program.
     Sitzung verbinden() const override;
     void auswahlSetzen(const std::string& text) const override;
-    // Pictures from the Xvfb take a few milliseconds; ScreenShot2 has KWin draw a frame for each
-    // in software OpenGL, 50 ms and more.
-    bool bilderImTakt() const override { return unterlage_ != nullptr; }
-
     // The settings wl-copy and the program need to reach the compositor.
     std::vector<std::string> klientenumgebung() const;
 

@@ -141,9 +141,6 @@ public:
     // Puts a text into the clipboard and the primary selection, for pasting (served in the
     // background until the server ends).
     virtual void auswahlSetzen(const std::string& text) const = 0;
-    // Whether a picture of the screen takes well under a cascade's beat, so that a test can see
-    // each step of a cascade on the screen.
-    virtual bool bilderImTakt() const { return true; }
 };
 
 // The folvarix binary, started on a display server with a clean environment of its own.
