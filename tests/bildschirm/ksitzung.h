@@ -11,6 +11,7 @@
 #include "sitzung.h"
 #include "xsitzung.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +22,16 @@ struct wl_registry;
 struct wl_seat;
 struct wl_keyboard;
 struct org_kde_kwin_fake_input;
+struct wl_compositor;
+struct wl_shm;
+struct wl_surface;
+struct wl_buffer;
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct org_kde_plasma_shell;
+struct org_kde_plasma_surface;
+struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
 
@@ -101,6 +112,64 @@ private:
     wl_display* anzeige_ = nullptr;
     wl_registry* register_ = nullptr;
     std::map<XKeySym, int> codes_;
+};
+
+// A frame of KWin's, waited for. Nested on an Xvfb, KWin draws what a program sent at a frame of
+// its own clock, not when asked for a picture; so a wait for a settled picture first waits for a
+// frame after everything KWin has read. That frame is seen through a surface of the test's own:
+// one transparent pixel in the screen's bottom right corner, an on-screen display to KWin (above
+// every window, never given the focus), damaged with a frame callback asked for, which KWin
+// answers once it has drawn the frame.
+class KWinTakt {
+public:
+    KWinTakt(const std::string& anzeige, std::pair<int, int> groesse);
+    ~KWinTakt();
+    KWinTakt(const KWinTakt&) = delete;
+    KWinTakt& operator=(const KWinTakt&) = delete;
+
+    // Returns once KWin has drawn a frame after all it had read before the call.
+    void abwarten();
+
+    // Filled by the protocol's listeners.
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    xdg_wm_base* xdgBasis_ = nullptr;
+    org_kde_plasma_shell* plasma_ = nullptr;
+    bool konfiguriert_ = false;
+    bool gezeichnet_ = false;
+
+private:
+    // Dispatches KWin's events until `bis` holds; throws when the patience runs out.
+    void warten(const bool& bis, const char* was);
+
+    wl_display* anzeige_ = nullptr;
+    wl_registry* register_ = nullptr;
+    wl_surface* flaeche_ = nullptr;
+    xdg_surface* xdgFlaeche_ = nullptr;
+    xdg_toplevel* fenster_ = nullptr;
+    org_kde_plasma_surface* plasmaFlaeche_ = nullptr;
+    wl_buffer* puffer_ = nullptr;
+};
+
+// The vertical blank of the Xvfb KWin runs nested on, waited for. KWin hands each frame to the
+// Xvfb as a Present pixmap, which the Xvfb copies onto the screen at its next (emulated) vertical
+// blank: a wait for one after KWin's frame sees that frame on the screen.
+class XvfbTakt {
+public:
+    explicit XvfbTakt(const std::string& display);
+    ~XvfbTakt();
+    XvfbTakt(const XvfbTakt&) = delete;
+    XvfbTakt& operator=(const XvfbTakt&) = delete;
+
+    // Returns once the Xvfb has passed a vertical blank after the call.
+    void abwarten();
+
+private:
+    xcb_connection_t* x_ = nullptr;
+    std::uint32_t wurzel_ = 0;
+    std::uint32_t ereignisse_ = 0; // the Present events' id
+    std::uint32_t serie_ = 0;
+    std::uint8_t present_ = 0; // the Present extension's major opcode
 };
 
 // Pictures through ScreenShot2's CaptureArea, without the pointer.
