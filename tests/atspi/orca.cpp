@@ -67,13 +67,21 @@ pid_t Orca::anderesLaeuft() {
         std::getline(std::ifstream(eintrag.path() / "comm"), name);
         struct stat info {};
         if (name == "orca" && stat(eintrag.path().c_str(), &info) == 0 && info.st_uid == getuid()) {
-            return true;
+            return static_cast<pid_t>(std::stol(eintrag.path().filename()));
         }
     }
-    return false;
+    return 0;
 }
 
-Orca::Orca() {
+int Orca::version() {
+    // "43.1", or "Orca version 48.1, AT-SPI2 version: 2.56.2".
+    const std::string gesagt =
+        bildschirm::ausgabeVon({FOLVARIX_ORCA, "--version"}, umgebungOhne({})).value_or("");
+    const auto ziffer = gesagt.find_first_of("0123456789");
+    return ziffer == std::string::npos ? 0 : std::atoi(gesagt.c_str() + ziffer);
+}
+
+Orca::Orca(const std::vector<std::string>& weitere) {
     char muster[] = "/tmp/folvarix-orca-XXXXXX";
     if (mkdtemp(muster) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
@@ -111,6 +119,7 @@ Orca::Orca() {
         throw std::runtime_error("speech-dispatcher made no socket at " + sockel);
     }
     umgebung.push_back("SPEECHD_ADDRESS=unix_socket:" + sockel);
+    umgebung.insert(umgebung.end(), weitere.begin(), weitere.end());
     orca_ =
         starten({FOLVARIX_ORCA, "-u", verzeichnis_ + "/orca", "--debug-file", geraetename(geraet_)},
                 umgebung);

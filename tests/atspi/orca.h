@@ -28,8 +28,9 @@ namespace folvarix::atspi {
 
 class Orca {
 public:
-    // Starts speech-dispatcher and Orca; Barrierebus must already be set up.
-    Orca();
+    // Starts speech-dispatcher and Orca; Barrierebus must already be set up. `weitere`: further
+    // NAME=value settings for Orca (the Wayland display of a session, say).
+    explicit Orca(const std::vector<std::string>& weitere = {});
     ~Orca();
     Orca(const Orca&) = delete;
     Orca& operator=(const Orca&) = delete;
@@ -37,6 +38,8 @@ public:
     // The process of another Orca of this user (a player's own, say), or 0; Orca will not start a
     // second one.
     static pid_t anderesLaeuft();
+    // The major version of the Orca installed (43, 48); 0 when it does not say.
+    static int version();
 
     // Waits for Orca's first spoken text: the sign that it runs and that its log is as this
     // harness reads it. False, with a failure saying which of the two does not hold, otherwise.

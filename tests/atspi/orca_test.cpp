@@ -1,6 +1,7 @@
-// The real program with the real screen reader: Orca on the program's own X server, D-Bus session
-// and AT-SPI bus, driven with its own keys through XTest as a player drives it, heard through its
-// debug log (see orca.h).
+// The real program with the real screen reader: Orca on the program's own display server (an X
+// server, or with FOLVARIX_BILDSCHIRM_SERVER=wayland a headless sway, Orca then with an X display
+// of its own beside it), D-Bus session and AT-SPI bus, driven with its own keys through the server
+// as a player drives it, heard through its debug log (see orca.h).
 //
 // What this relies on in Orca's desktop key layout: Tab moves the focus; in flat review keypad
 // 7/8/9 read the previous, current and next line, Insert with keypad 7 goes to the top of the
@@ -11,6 +12,7 @@
 #include "pruefstand.h"
 
 #include <X11/keysym.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace folvarix::bildschirm;
@@ -86,17 +88,41 @@ std::optional<Oben> obenLesen(Orca& orca, Programm& programm) {
     return Oben{*anzeige, *reihe};
 }
 
+// Whether Orca's click can play a move here. Orca 48 clicks through the cell's press action.
+// Orca 43 synthesizes a pointer event, which libatspi on Wayland hands to GNOME's remote-desktop
+// interface (org.gnome.Mutter.RemoteDesktop); on any other compositor that aborts Orca.
+bool orcaKlicktHier() {
+    static const bool klickt = testserver().art() != "wayland" || Orca::version() >= 48;
+    return klickt;
+}
+
 // From the board's first row in flat review: the first cell, heard, then Orca's click on it, a
-// press there, which the model plays too.
+// press there, which the model plays too. Where Orca's click cannot work, the pointer's.
 bool zelleKlicken(Pruefstand& p, Orca& orca) {
     if (!tasteHoeren(p.programm(), orca, XK_KP_Begin, zellentext(p.modell().spiel(), 1, 1), true)) {
         return false;
     }
+    const Punkt mitte = zellmitte(1, 1, 15);
+    if (!orcaKlicktHier()) {
+        p.klick(mitte.x, mitte.y);
+        return true;
+    }
     // Orca says nothing of the click itself (43 echoes the key, 48 does not); the screen shows it.
     p.programm().taste(XK_KP_Divide);
-    const Punkt mitte = zellmitte(1, 1, 15);
     p.modell().klick(mitte.x, mitte.y, 1, keiner);
     return true;
+}
+
+// What Orca needs of the program's display server besides its own X display: on Wayland, the
+// compositor's socket, as a Wayland session gives it.
+std::vector<std::string> orcasAnzeige() {
+    std::vector<std::string> anzeige;
+    for (const std::string& eintrag : testserver().umgebung()) {
+        if (eintrag.starts_with("WAYLAND_DISPLAY=")) {
+            anzeige.push_back(eintrag);
+        }
+    }
+    return anzeige;
 }
 
 // Leaves flat review, so that it reads the window anew, and reads its top.
@@ -145,9 +171,15 @@ TEST(Orca, APlayerPlaysAShortGameByEar) {
         GTEST_SKIP() << "another Orca of this user runs (process " << andere
                      << "), and Orca refuses to start a second";
     }
+    if (!orcaKlicktHier()) {
+        std::printf("note: the moves go through the pointer, not Orca's click: Orca %d synthesizes "
+                    "a pointer event for it, which on Wayland needs GNOME's remote-desktop "
+                    "interface, and aborts without it\n",
+                    Orca::version());
+    }
     // Orca first, as a player has it from the start of the session. (With Qt 6.8 and Orca 48, a
     // program started before Orca sends Orca none of its events.)
-    Orca orca;
+    Orca orca(orcasAnzeige());
     ASSERT_TRUE(orca.bereit());
     Pruefstand p{testserver()};
     ASSERT_TRUE(orca.hoeren("Spielregeln")) << "Orca does not say the control with the focus";

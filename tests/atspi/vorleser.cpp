@@ -2,6 +2,7 @@
 #include "vorleser.h"
 
 #include "pruefstand.h"
+#include "wsitzung.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -525,8 +526,16 @@ std::optional<Objekt> suchen(const Objekt& wurzel, AtspiRole rolle, const std::s
 // ---- the test programs ----------------------------------------------------------------------
 
 int testsAusfuehren(int argc, char** argv) {
+    // With FOLVARIX_BILDSCHIRM_SERVER=wayland the program runs natively on a headless sway; the X
+    // server stays, for a screen reader that needs one to start, as a Wayland session's Xwayland
+    // gives it.
     bildschirm::XServer x;
-    bildschirm::testserverSetzen(x);
+    std::unique_ptr<bildschirm::WaylandServer> sway;
+    if (const char* art = std::getenv("FOLVARIX_BILDSCHIRM_SERVER");
+        art != nullptr && std::strcmp(art, "wayland") == 0) {
+        sway = std::make_unique<bildschirm::WaylandServer>();
+    }
+    bildschirm::testserverSetzen(sway ? static_cast<bildschirm::Anzeigeserver&>(*sway) : x);
     // Rendered for the same server as the program's texts, so with the same font settings; this
     // process's own Qt stays off the buses, which do not exist yet.
     qputenv("DISPLAY", x.display().c_str());

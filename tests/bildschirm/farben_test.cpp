@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -103,11 +102,6 @@ private:
     std::filesystem::path pfad_;
 };
 
-void schreiben(const std::filesystem::path& datei, const std::string& text) {
-    std::filesystem::create_directories(datei.parent_path());
-    std::ofstream(datei) << text;
-}
-
 // The program with its settings folder: the folder lives as long as the program, which may read
 // it again while it runs.
 struct Lauf {
@@ -133,6 +127,7 @@ starten(const Schema& schema,
     } else {
         const auto ordner = lauf->einstellungen.pfad() / "qt6ct";
         std::string farbdatei = schema.farbdatei;
+        std::filesystem::create_directories(ordner / "colors");
         if (schema.schreiben) {
             farbdatei = ordner / "colors" / (std::string(schema.name) + ".conf");
             schreiben(farbdatei, schema.farbdatei);

@@ -1,8 +1,11 @@
-// kwin_wayland --virtual, its fake input protocol, ScreenShot2 and scripting over D-Bus.
+// kwin_wayland, virtual or nested on an Xvfb, its fake input protocol, ScreenShot2 and scripting
+// over D-Bus.
 #include "ksitzung.h"
 
 #include "fake-input-client-protocol.h"
+#include "plasma-shell-client-protocol.h"
 #include "ruhe.h"
+#include "xdg-shell-client-protocol.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -22,7 +25,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <linux/input-event-codes.h>
 #include <mutex>
 #include <optional>
@@ -35,6 +37,8 @@
 #include <tuple>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <xcb/present.h>
+#include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace folvarix::bildschirm {
@@ -42,19 +46,6 @@ namespace folvarix::bildschirm {
 namespace {
 
 namespace fs = std::filesystem;
-
-void schreiben(const std::string& pfad, const std::string& inhalt) {
-    std::ofstream datei(pfad, std::ios::binary);
-    datei << inhalt;
-    if (!datei) {
-        throw std::runtime_error("cannot write " + pfad);
-    }
-}
-
-std::string lesen(const std::string& pfad) {
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), {}};
-}
 
 // A bus of the test's own: no service is started on demand, so nothing runs on it but KWin.
 std::string buskonfiguration(const std::string& adresse) {
@@ -125,6 +116,17 @@ std::string kwinProgramm() {
     throw std::runtime_error("no kwin_wayland on the PATH (package kwin-wayland)");
 }
 
+// Whether the machine has a DRM render node, on which KWin composites with OpenGL.
+bool renderknoten() {
+    std::error_code egal;
+    for (const auto& e : fs::directory_iterator("/dev/dri", egal)) {
+        if (e.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool laeuftNoch(pid_t pid) {
     return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
 }
@@ -170,12 +172,14 @@ public:
             throw std::runtime_error("cannot connect to KWin's bus at " + adresse + ": " +
                                      verbindung_.lastError().message().toStdString());
         }
-        empfaenger_ = new Empfaenger;
-        empfaenger_->moveToThread(&faden_);
-        faden_.start();
-        if (!verbindung_.registerVirtualObject(QStringLiteral("/folvarix"), empfaenger_)) {
+        auto empfaenger = std::make_unique<Empfaenger>();
+        empfaenger->moveToThread(&faden_);
+        if (!verbindung_.registerVirtualObject(QStringLiteral("/folvarix"), empfaenger.get())) {
             throw std::runtime_error("cannot serve the scripts' answers on KWin's bus");
         }
+        // Last: a thread still running when the constructor throws would end the process.
+        empfaenger_ = empfaenger.release();
+        faden_.start();
     }
     ~KWinBus() {
         verbindung_.unregisterObject(QStringLiteral("/folvarix"));
@@ -203,18 +207,21 @@ public:
             .toStdString();
     }
 
-    // What of KWin's scripting and its screenshot interface does not answer yet; nothing once
-    // both do.
-    std::string fehlt() {
+    // What of KWin's scripting and, where asked for, its screenshot interface does not answer
+    // yet; nothing once they do.
+    std::string fehlt(bool bildschirmfotos) {
         QDBusMessage version = QDBusMessage::createMethodCall(
             QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         version << QStringLiteral("org.kde.KWin.ScreenShot2") << QStringLiteral("Version");
         QDBusMessage geladen = scripting(QStringLiteral("isScriptLoaded"));
         geladen << QStringLiteral("folvarix");
+        std::vector<std::pair<QDBusMessage, const char*>> fragen = {{geladen, "Scripting"}};
+        if (bildschirmfotos) {
+            fragen.emplace_back(version, "ScreenShot2");
+        }
         std::string fehlt;
-        for (const auto& [nachricht, was] :
-             {std::pair{version, "ScreenShot2"}, std::pair{geladen, "Scripting"}}) {
+        for (const auto& [nachricht, was] : fragen) {
             const QDBusMessage antwort = verbindung_.call(nachricht, QDBus::Block, zeitMs());
             if (antwort.type() != QDBusMessage::ReplyMessage) {
                 fehlt += std::string(fehlt.empty() ? "" : "; ") + was + ": " +
@@ -462,31 +469,41 @@ KWinServer::KWinServer() {
         const std::string socket = "folvarix";
         anzeige_ = laufzeit_ + "/" + socket;
         // Every restricted interface open to every client: the fake input, the screenshots.
-        const std::vector<std::string> umgebung = {"PATH=/usr/bin:/bin",
-                                                   "HOME=" + ordner_,
-                                                   "XDG_RUNTIME_DIR=" + laufzeit_,
-                                                   "XDG_CONFIG_HOME=" + ordner_ + "/config",
-                                                   "XDG_CACHE_HOME=" + ordner_ + "/cache",
-                                                   "XDG_DATA_HOME=" + ordner_ + "/data",
-                                                   "DBUS_SESSION_BUS_ADDRESS=" + gesagt,
-                                                   "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
-                                                   "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1",
-                                                   "XKB_DEFAULT_LAYOUT=us",
-                                                   "LANG=C.UTF-8"};
+        std::vector<std::string> umgebung = {"PATH=/usr/bin:/bin",
+                                             "HOME=" + ordner_,
+                                             "XDG_RUNTIME_DIR=" + laufzeit_,
+                                             "XDG_CONFIG_HOME=" + ordner_ + "/config",
+                                             "XDG_CACHE_HOME=" + ordner_ + "/cache",
+                                             "XDG_DATA_HOME=" + ordner_ + "/data",
+                                             "DBUS_SESSION_BUS_ADDRESS=" + gesagt,
+                                             "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
+                                             "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1",
+                                             "XKB_DEFAULT_LAYOUT=us",
+                                             "LANG=C.UTF-8"};
+        std::vector<std::string> befehl = {"setpriv", "--pdeathsig", "SIGTERM", "--", kwin};
+        // KWin composites with OpenGL only on a render node; nested on an Xvfb it draws its output
+        // into a window there, whose picture the Xvfb gives (the window fills the Xvfb's screen).
+        const bool bildschirmfotos = renderknoten();
+        if (bildschirmfotos) {
+            befehl.emplace_back("--virtual");
+        } else {
+            unterlage_ = std::make_unique<XServer>();
+            umgebung.push_back("DISPLAY=" + unterlage_->display());
+            befehl.insert(befehl.end(), {"--x11-display", unterlage_->display()});
+        }
+        befehl.insert(befehl.end(), {"--width", "1280", "--height", "1024", "--socket", socket,
+                                     "--no-lockscreen"});
         posix_spawn_file_actions_t kwinAktionen;
         posix_spawn_file_actions_init(&kwinAktionen);
         posix_spawn_file_actions_addopen(&kwinAktionen, 1, (ordner_ + "/kwin.log").c_str(),
                                          O_WRONLY | O_CREAT, 0644);
         posix_spawn_file_actions_adddup2(&kwinAktionen, 1, 2);
-        kwin_ =
-            prozessStarten({"setpriv", "--pdeathsig", "SIGTERM", "--", kwin, "--virtual", "--width",
-                            "1280", "--height", "1024", "--socket", socket, "--no-lockscreen"},
-                           umgebung, &kwinAktionen);
+        kwin_ = prozessStarten(befehl, umgebung, &kwinAktionen);
         posix_spawn_file_actions_destroy(&kwinAktionen);
 
-        // Ready once its socket is there and its scripting and screenshots answer on the bus.
-        // The screenshots come with the compositor's effects, which KWin loads for OpenGL (Mesa's
-        // llvmpipe here).
+        // Ready once its socket is there and its scripting (and screenshots, where they are
+        // asked of it) answer on the bus. The screenshots come with the compositor's effects,
+        // which KWin loads for OpenGL (Mesa's llvmpipe here).
         std::string fehlt = "its Wayland socket", art;
         const bool bereit = warteBis(
             [&] {
@@ -494,16 +511,15 @@ KWinServer::KWinServer() {
                 if (!laeuftNoch(kwin_) || stat(anzeige_.c_str(), &info) != 0) {
                     return !laeuftNoch(kwin_);
                 }
-                fehlt = bus_->fehlt();
-                art = bus_->zeichnung();
+                fehlt = bus_->fehlt(bildschirmfotos);
+                art = bildschirmfotos ? bus_->zeichnung() : "";
                 return fehlt.empty() || art == "qpainter";
             },
             langeGeduld, 20ms);
         if (bereit && art == "qpainter") {
             throw KWinOhneBilder("KWin composites with " + art +
-                                 ", not OpenGL, and then takes no pictures (ScreenShot2); KWin 6 "
-                                 "draws --virtual with OpenGL only on a DRM render node "
-                                 "(/dev/dri/renderD*)");
+                                 " on this render node, not OpenGL, and then takes no pictures "
+                                 "(ScreenShot2)");
         }
         if (!bereit || !laeuftNoch(kwin_)) {
             throw std::runtime_error(
@@ -515,6 +531,11 @@ KWinServer::KWinServer() {
             bus_->skript("var s = workspace.virtualScreenSize;\nantwort([s.width, s.height]);")
                 .toArray();
         groesse_ = {groesse.at(0).toInt(), groesse.at(1).toInt()};
+        if (unterlage_ && groesse_ != std::pair{1280, 1024}) {
+            throw std::runtime_error("KWin's output is " + std::to_string(groesse_.first) + " x " +
+                                     std::to_string(groesse_.second) +
+                                     ", not the Xvfb's 1280 x 1024");
+        }
     } catch (...) {
         aufraeumen();
         throw;
@@ -528,6 +549,7 @@ KWinServer::~KWinServer() {
 void KWinServer::aufraeumen() {
     bus_.reset();
     prozessEndenLassen(kwin_);
+    unterlage_.reset();
     prozessEndenLassen(dbus_);
     ordnerEntfernen(ordner_);
     if (leine_ >= 0) {
@@ -555,9 +577,24 @@ std::vector<std::string> KWinServer::umgebung() const {
 }
 
 Sitzung KWinServer::verbinden() const {
-    auto bilder = std::make_shared<KWinBildquelle>(bus_, groesse_);
-    // Input reaches KWin, which passes it on to the program.
-    auto abgleich = std::make_shared<RuheAbgleich>(std::vector<pid_t>{kwin_}, bilder);
+    // Input reaches KWin, which passes it on to the program; what KWin draws nested reaches the
+    // Xvfb.
+    std::shared_ptr<Bildquelle> bilder;
+    std::vector<pid_t> kette = {kwin_};
+    std::function<void()> takt;
+    if (unterlage_) {
+        bilder = std::make_shared<XSitzung>(unterlage_->display());
+        kette.push_back(unterlage_->pid());
+        auto kwinTakt = std::make_shared<KWinTakt>(anzeige_, groesse_);
+        auto xvfbTakt = std::make_shared<XvfbTakt>(unterlage_->display());
+        takt = [kwinTakt, xvfbTakt] {
+            kwinTakt->abwarten();
+            xvfbTakt->abwarten();
+        };
+    } else {
+        bilder = std::make_shared<KWinBildquelle>(bus_, groesse_);
+    }
+    auto abgleich = std::make_shared<RuheAbgleich>(kette, bilder, takt);
     return {std::make_shared<KWinFensterblick>(bus_), std::make_shared<KWinEingabe>(anzeige_),
             bilder, abgleich};
 }
@@ -672,7 +709,8 @@ KWinEingabe::~KWinEingabe() {
     if (tastatur_ != nullptr) {
         wl_keyboard_destroy(tastatur_);
     }
-    org_kde_kwin_fake_input_destroy(eingabe_);
+    // The protocol's destroy request exists from version 5 on; version 4, bound here, has none.
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(eingabe_));
     wl_seat_destroy(sitz_);
     wl_registry_destroy(register_);
     wl_display_roundtrip(anzeige_);
@@ -725,6 +763,193 @@ void KWinEingabe::senden() {
     if (wl_display_roundtrip(anzeige_) < 0) {
         throw std::runtime_error("KWin closed the fake input's connection (error " +
                                  std::to_string(wl_display_get_error(anzeige_)) + ")");
+    }
+}
+
+// ---- KWin's frames -----------------------------------------------------------------------------
+
+namespace {
+
+void taktGlobal(void* daten, wl_registry* reg, uint32_t name, const char* schnittstelle, uint32_t) {
+    auto* t = static_cast<KWinTakt*>(daten);
+    const auto binden = [&](const wl_interface& art, uint32_t version) {
+        return wl_registry_bind(reg, name, &art, version);
+    };
+    if (std::strcmp(schnittstelle, wl_compositor_interface.name) == 0) {
+        t->compositor_ = static_cast<wl_compositor*>(binden(wl_compositor_interface, 1));
+    } else if (std::strcmp(schnittstelle, wl_shm_interface.name) == 0) {
+        t->shm_ = static_cast<wl_shm*>(binden(wl_shm_interface, 1));
+    } else if (std::strcmp(schnittstelle, xdg_wm_base_interface.name) == 0) {
+        t->xdgBasis_ = static_cast<xdg_wm_base*>(binden(xdg_wm_base_interface, 1));
+    } else if (std::strcmp(schnittstelle, org_kde_plasma_shell_interface.name) == 0) {
+        t->plasma_ = static_cast<org_kde_plasma_shell*>(binden(org_kde_plasma_shell_interface, 1));
+    }
+}
+const wl_registry_listener taktRegister = {taktGlobal, globalEntfernt};
+
+void ping(void*, xdg_wm_base* basis, uint32_t serie) {
+    xdg_wm_base_pong(basis, serie);
+}
+const xdg_wm_base_listener basisHoerer = {ping};
+
+void flaecheKonfiguriert(void* daten, xdg_surface* flaeche, uint32_t serie) {
+    xdg_surface_ack_configure(flaeche, serie);
+    static_cast<KWinTakt*>(daten)->konfiguriert_ = true;
+}
+const xdg_surface_listener flaecheHoerer = {flaecheKonfiguriert};
+
+void fensterKonfiguriert(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
+void fensterSchliessen(void*, xdg_toplevel*) {}
+void fensterGrenzen(void*, xdg_toplevel*, int32_t, int32_t) {}
+void fensterFaehigkeiten(void*, xdg_toplevel*, wl_array*) {}
+const xdg_toplevel_listener fensterHoerer = {fensterKonfiguriert, fensterSchliessen, fensterGrenzen,
+                                             fensterFaehigkeiten};
+
+void bildFertig(void* daten, wl_callback* rueckruf, uint32_t) {
+    static_cast<KWinTakt*>(daten)->gezeichnet_ = true;
+    wl_callback_destroy(rueckruf);
+}
+const wl_callback_listener bildHoerer = {bildFertig};
+
+} // namespace
+
+KWinTakt::KWinTakt(const std::string& anzeige, std::pair<int, int> groesse) {
+    anzeige_ = wl_display_connect(anzeige.c_str());
+    if (anzeige_ == nullptr) {
+        throw std::runtime_error("cannot connect to KWin at " + anzeige);
+    }
+    register_ = wl_display_get_registry(anzeige_);
+    wl_registry_add_listener(register_, &taktRegister, this);
+    if (wl_display_roundtrip(anzeige_) < 0 || compositor_ == nullptr || shm_ == nullptr ||
+        xdgBasis_ == nullptr || plasma_ == nullptr) {
+        wl_display_disconnect(anzeige_);
+        throw std::runtime_error("KWin offers no compositor, shared memory, XDG shell or Plasma "
+                                 "shell to the tests (KWIN_WAYLAND_NO_PERMISSION_CHECKS)");
+    }
+    xdg_wm_base_add_listener(xdgBasis_, &basisHoerer, this);
+    // One pixel, all zero: transparent in ARGB.
+    const int speicher = memfd_create("folvarix-takt", MFD_CLOEXEC);
+    if (speicher < 0 || ftruncate(speicher, 4) != 0) {
+        wl_display_disconnect(anzeige_);
+        throw std::runtime_error("no shared memory for KWin's frames");
+    }
+    wl_shm_pool* vorrat = wl_shm_create_pool(shm_, speicher, 4);
+    puffer_ = wl_shm_pool_create_buffer(vorrat, 0, 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
+    wl_shm_pool_destroy(vorrat);
+    close(speicher);
+
+    // Its role and place before its first commit, so that KWin maps it so.
+    flaeche_ = wl_compositor_create_surface(compositor_);
+    plasmaFlaeche_ = org_kde_plasma_shell_get_surface(plasma_, flaeche_);
+    org_kde_plasma_surface_set_role(plasmaFlaeche_, ORG_KDE_PLASMA_SURFACE_ROLE_ONSCREENDISPLAY);
+    org_kde_plasma_surface_set_position(plasmaFlaeche_, groesse.first - 1, groesse.second - 1);
+    xdgFlaeche_ = xdg_wm_base_get_xdg_surface(xdgBasis_, flaeche_);
+    xdg_surface_add_listener(xdgFlaeche_, &flaecheHoerer, this);
+    fenster_ = xdg_surface_get_toplevel(xdgFlaeche_);
+    xdg_toplevel_add_listener(fenster_, &fensterHoerer, this);
+    xdg_toplevel_set_title(fenster_, "folvarix-takt");
+    wl_surface_commit(flaeche_);
+    warten(konfiguriert_, "configured the test's surface");
+    abwarten();
+}
+
+KWinTakt::~KWinTakt() {
+    xdg_toplevel_destroy(fenster_);
+    xdg_surface_destroy(xdgFlaeche_);
+    org_kde_plasma_surface_destroy(plasmaFlaeche_);
+    wl_surface_destroy(flaeche_);
+    wl_buffer_destroy(puffer_);
+    xdg_wm_base_destroy(xdgBasis_);
+    wl_registry_destroy(register_);
+    wl_display_roundtrip(anzeige_);
+    wl_display_disconnect(anzeige_);
+}
+
+void KWinTakt::abwarten() {
+    gezeichnet_ = false;
+    wl_callback* rueckruf = wl_surface_frame(flaeche_);
+    wl_callback_add_listener(rueckruf, &bildHoerer, this);
+    wl_surface_attach(flaeche_, puffer_, 0, 0);
+    wl_surface_damage(flaeche_, 0, 0, 1, 1);
+    wl_surface_commit(flaeche_);
+    warten(gezeichnet_, "drawn a frame");
+}
+
+void KWinTakt::warten(const bool& bis, const char* was) {
+    const auto ende = std::chrono::steady_clock::now() + langeGeduld;
+    while (!bis) {
+        while (wl_display_prepare_read(anzeige_) != 0) {
+            wl_display_dispatch_pending(anzeige_);
+        }
+        if (bis) {
+            wl_display_cancel_read(anzeige_);
+            break;
+        }
+        wl_display_flush(anzeige_);
+        pollfd warten{wl_display_get_fd(anzeige_), POLLIN, 0};
+        if (poll(&warten, 1, 20) > 0) {
+            wl_display_read_events(anzeige_);
+        } else {
+            wl_display_cancel_read(anzeige_);
+        }
+        if (wl_display_dispatch_pending(anzeige_) < 0) {
+            throw std::runtime_error("KWin closed the connection of the test's surface (error " +
+                                     std::to_string(wl_display_get_error(anzeige_)) + ")");
+        }
+        if (!bis && std::chrono::steady_clock::now() > ende) {
+            throw std::runtime_error(std::string("KWin has not ") + was + " within the time");
+        }
+    }
+}
+
+XvfbTakt::XvfbTakt(const std::string& display) {
+    x_ = xcb_connect(display.c_str(), nullptr);
+    const xcb_query_extension_reply_t* present =
+        xcb_connection_has_error(x_) != 0 ? nullptr : xcb_get_extension_data(x_, &xcb_present_id);
+    if (present == nullptr || present->present == 0) {
+        xcb_disconnect(x_);
+        throw std::runtime_error("the Xvfb at " + display + " has no Present extension");
+    }
+    present_ = present->major_opcode;
+    wurzel_ = xcb_setup_roots_iterator(xcb_get_setup(x_)).data->root;
+    ereignisse_ = xcb_generate_id(x_);
+    xcb_present_select_input(x_, ereignisse_, wurzel_, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+    free(xcb_present_query_version_reply(
+        x_, xcb_present_query_version(x_, XCB_PRESENT_MAJOR_VERSION, XCB_PRESENT_MINOR_VERSION),
+        nullptr));
+}
+
+XvfbTakt::~XvfbTakt() {
+    xcb_disconnect(x_);
+}
+
+// A notification at the next MSC after the present one (divisor 1): after every copy queued for
+// an MSC up to it.
+void XvfbTakt::abwarten() {
+    const std::uint32_t serie = ++serie_;
+    xcb_present_notify_msc(x_, wurzel_, serie, 0, 1, 0);
+    xcb_flush(x_);
+    const auto ende = std::chrono::steady_clock::now() + langeGeduld;
+    for (;;) {
+        xcb_generic_event_t* ereignis = xcb_poll_for_event(x_);
+        if (ereignis == nullptr) {
+            if (xcb_connection_has_error(x_) != 0 || std::chrono::steady_clock::now() > ende) {
+                throw std::runtime_error("the Xvfb passed no vertical blank within the time");
+            }
+            pollfd warten{xcb_get_file_descriptor(x_), POLLIN, 0};
+            poll(&warten, 1, 20);
+            continue;
+        }
+        const auto* allgemein = reinterpret_cast<xcb_ge_generic_event_t*>(ereignis);
+        const bool fertig =
+            (ereignis->response_type & 0x7f) == XCB_GE_GENERIC &&
+            allgemein->extension == present_ &&
+            allgemein->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY &&
+            reinterpret_cast<xcb_present_complete_notify_event_t*>(ereignis)->serial == serie;
+        free(ereignis);
+        if (fertig) {
+            return;
+        }
     }
 }
 

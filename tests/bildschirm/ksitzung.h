@@ -1,11 +1,17 @@
-// The KWin backend: `kwin_wayland --virtual` of the test's own on a D-Bus session bus of its own,
-// input through KWin's fake input protocol (the path of a remote control's pointer and keyboard
-// into the compositor), pictures through its ScreenShot2 D-Bus interface, and the windows through
-// scripts KWin runs, which report back over D-Bus: KWin has no window tree to ask for.
+// The KWin backend: `kwin_wayland` of the test's own on a D-Bus session bus of its own, input
+// through KWin's fake input protocol (the path of a remote control's pointer and keyboard into the
+// compositor), and the windows through scripts KWin runs, which report back over D-Bus: KWin has
+// no window tree to ask for. Pictures come one of two ways. On a DRM render node KWin runs
+// `--virtual` and composites with OpenGL, and its ScreenShot2 D-Bus interface gives them. Without
+// one (KWin 6 then composites with QPainter, and ScreenShot2 needs OpenGL) KWin runs nested on an
+// Xvfb of the test's own, drawing its whole output into one window there, and the pictures are
+// read from that Xvfb.
 #pragma once
 
 #include "sitzung.h"
+#include "xsitzung.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +22,16 @@ struct wl_registry;
 struct wl_seat;
 struct wl_keyboard;
 struct org_kde_kwin_fake_input;
+struct wl_compositor;
+struct wl_shm;
+struct wl_surface;
+struct wl_buffer;
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct org_kde_plasma_shell;
+struct org_kde_plasma_surface;
+struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
 
@@ -31,9 +47,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A private D-Bus session bus and KWin on it, with one virtual 1280 x 1024 output, for as long as
-// the object lives. KWin runs from a copy of its binary in the test's folder: the installed one
-// carries a file capability that a container refuses.
+// A private D-Bus session bus and KWin on it, with one 1280 x 1024 output, for as long as the
+// object lives. KWin runs from a copy of its binary in the test's folder: the installed one carries
+// a file capability that a container refuses.
 class KWinServer : public Anzeigeserver {
 public:
     KWinServer();
@@ -43,16 +59,10 @@ public:
 
     std::string art() const override { return "wayland"; }
     std::vector<std::string> umgebung() const override;
-    // One program's view: the fake input for input, scripts for the windows, ScreenShot2 for
-    // pictures, and the waits on KWin and the program.
+    // One program's view: the fake input for input, scripts for the windows, ScreenShot2 or the
+    // Xvfb for pictures, and the waits on KWin and the program.
     Sitzung verbinden() const override;
     void auswahlSetzen(const std::string& text) const override;
-
-    pid_t kwinPid() const { return kwin_; }
-    // The Wayland socket, as a path.
-    const std::string& anzeige() const { return anzeige_; }
-    const std::shared_ptr<KWinBus>& bus() const { return bus_; }
-    std::pair<int, int> groesse() const { return groesse_; }
     // The settings wl-copy and the program need to reach the compositor.
     std::vector<std::string> klientenumgebung() const;
 
@@ -65,6 +75,7 @@ private:
     std::string ordner_;   // everything of this instance: KWin's copy, its settings, the sockets
     std::string laufzeit_; // XDG_RUNTIME_DIR of KWin and its clients
     std::string anzeige_;
+    std::unique_ptr<XServer> unterlage_; // the Xvfb KWin runs nested on, where it does
     pid_t dbus_ = -1;
     pid_t kwin_ = -1;
     pid_t aufraeumer_ = -1; // removes the folder once this process and KWin have ended
@@ -101,6 +112,64 @@ private:
     wl_display* anzeige_ = nullptr;
     wl_registry* register_ = nullptr;
     std::map<XKeySym, int> codes_;
+};
+
+// A frame of KWin's, waited for. Nested on an Xvfb, KWin draws what a program sent at a frame of
+// its own clock, not when asked for a picture; so a wait for a settled picture first waits for a
+// frame after everything KWin has read. That frame is seen through a surface of the test's own:
+// one transparent pixel in the screen's bottom right corner, an on-screen display to KWin (above
+// every window, never given the focus), damaged with a frame callback asked for, which KWin
+// answers once it has drawn the frame.
+class KWinTakt {
+public:
+    KWinTakt(const std::string& anzeige, std::pair<int, int> groesse);
+    ~KWinTakt();
+    KWinTakt(const KWinTakt&) = delete;
+    KWinTakt& operator=(const KWinTakt&) = delete;
+
+    // Returns once KWin has drawn a frame after all it had read before the call.
+    void abwarten();
+
+    // Filled by the protocol's listeners.
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    xdg_wm_base* xdgBasis_ = nullptr;
+    org_kde_plasma_shell* plasma_ = nullptr;
+    bool konfiguriert_ = false;
+    bool gezeichnet_ = false;
+
+private:
+    // Dispatches KWin's events until `bis` holds; throws when the patience runs out.
+    void warten(const bool& bis, const char* was);
+
+    wl_display* anzeige_ = nullptr;
+    wl_registry* register_ = nullptr;
+    wl_surface* flaeche_ = nullptr;
+    xdg_surface* xdgFlaeche_ = nullptr;
+    xdg_toplevel* fenster_ = nullptr;
+    org_kde_plasma_surface* plasmaFlaeche_ = nullptr;
+    wl_buffer* puffer_ = nullptr;
+};
+
+// The vertical blank of the Xvfb KWin runs nested on, waited for. KWin hands each frame to the
+// Xvfb as a Present pixmap, which the Xvfb copies onto the screen at its next (emulated) vertical
+// blank: a wait for one after KWin's frame sees that frame on the screen.
+class XvfbTakt {
+public:
+    explicit XvfbTakt(const std::string& display);
+    ~XvfbTakt();
+    XvfbTakt(const XvfbTakt&) = delete;
+    XvfbTakt& operator=(const XvfbTakt&) = delete;
+
+    // Returns once the Xvfb has passed a vertical blank after the call.
+    void abwarten();
+
+private:
+    xcb_connection_t* x_ = nullptr;
+    std::uint32_t wurzel_ = 0;
+    std::uint32_t ereignisse_ = 0; // the Present events' id
+    std::uint32_t serie_ = 0;
+    std::uint8_t present_ = 0; // the Present extension's major opcode
 };
 
 // Pictures through ScreenShot2's CaptureArea, without the pointer.

@@ -164,6 +164,14 @@ bool RuheAbgleich::weitergereicht(pid_t programm, const std::function<bool()>& l
     return warteBis([&] { return ruhig(prozesse) || !laeuft(); }, geduld, 2ms) && laeuft();
 }
 
+bool RuheAbgleich::gezeichnetVomCompositor(const std::function<bool()>& laeuft, Dauer geduld) {
+    if (!takt_) {
+        return true;
+    }
+    takt_();
+    return weitergereicht(0, laeuft, geduld);
+}
+
 bool RuheAbgleich::abgleichen(const Warteauftrag& auftrag) {
     return weitergereicht(auftrag.pid, auftrag.laeuft, auftrag.geduld);
 }
@@ -174,14 +182,16 @@ bool RuheAbgleich::neuGemalt(const Warteauftrag& auftrag) {
     const auto bild = [&] {
         return bilder_->bildschirm(haupt.x, haupt.y, haupt.breite, haupt.hoehe);
     };
-    if (!weitergereicht(auftrag.pid, auftrag.laeuft, auftrag.geduld)) {
+    if (!weitergereicht(auftrag.pid, auftrag.laeuft, auftrag.geduld) ||
+        !gezeichnetVomCompositor(auftrag.laeuft, auftrag.geduld)) {
         return false;
     }
     Bild vorher = bild();
     for (;;) {
         const auto rest =
             std::chrono::duration_cast<Dauer>(ende - std::chrono::steady_clock::now());
-        if (rest <= Dauer(0) || !weitergereicht(auftrag.pid, auftrag.laeuft, rest)) {
+        if (rest <= Dauer(0) || !weitergereicht(auftrag.pid, auftrag.laeuft, rest) ||
+            !gezeichnetVomCompositor(auftrag.laeuft, rest)) {
             return false;
         }
         Bild jetzt = bild();
@@ -195,6 +205,7 @@ bool RuheAbgleich::neuGemalt(const Warteauftrag& auftrag) {
 void RuheAbgleich::angehalten(pid_t) {
     weitergereicht(
         0, [] { return true; }, langeGeduld);
+    gezeichnetVomCompositor([] { return true; }, langeGeduld);
 }
 
 void RuheAbgleich::vorDemFortsetzen(pid_t) {

@@ -6,6 +6,8 @@
 
 #include "sitzung.h"
 
+#include <functional>
+#include <memory>
 #include <sys/types.h>
 #include <vector>
 
@@ -20,10 +22,15 @@ bool ruhig(const std::vector<pid_t>& prozesse);
 // program has painted what it had to once two pictures in a row, each taken after that, are alike.
 // Each picture the compositor copies is a frame it draws, after which it tells the program it may
 // paint again, so a paint still owed shows in the next picture.
+//
+// A compositor that draws only on its own clock, not for a picture (KWin nested on an Xvfb), is
+// given `takt`: it returns once the compositor has drawn a frame after all it had read, and each
+// picture of the waits is taken after it, once the chain is quiet again.
 class RuheAbgleich : public Abgleich {
 public:
-    RuheAbgleich(std::vector<pid_t> kette, std::shared_ptr<Bildquelle> bilder)
-        : kette_(std::move(kette)), bilder_(std::move(bilder)) {}
+    RuheAbgleich(std::vector<pid_t> kette, std::shared_ptr<Bildquelle> bilder,
+                 std::function<void()> takt = {})
+        : kette_(std::move(kette)), bilder_(std::move(bilder)), takt_(std::move(takt)) {}
 
     bool abgleichen(const Warteauftrag& auftrag) override;
     bool neuGemalt(const Warteauftrag& auftrag) override;
@@ -35,9 +42,12 @@ public:
 private:
     // Waits until the chain (and the program, where named) has handled all it was sent.
     bool weitergereicht(pid_t programm, const std::function<bool()>& laeuft, Dauer geduld);
+    // Where the compositor draws on its own clock: a frame of it, and the chain quiet after it.
+    bool gezeichnetVomCompositor(const std::function<bool()>& laeuft, Dauer geduld);
 
     std::vector<pid_t> kette_;
     std::shared_ptr<Bildquelle> bilder_;
+    std::function<void()> takt_;
 };
 
 } // namespace folvarix::bildschirm

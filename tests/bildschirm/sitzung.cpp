@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +133,19 @@ std::optional<std::string> ausgabeVon(const std::vector<std::string>& argumente,
         return std::nullopt;
     }
     return text;
+}
+
+void schreiben(const std::string& pfad, const std::string& inhalt) {
+    std::ofstream datei(pfad, std::ios::binary);
+    datei << inhalt;
+    if (!datei) {
+        throw std::runtime_error("cannot write " + pfad);
+    }
+}
+
+std::string lesen(const std::string& pfad) {
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), {}};
 }
 
 // ---- the program -------------------------------------------------------------------------------
@@ -350,10 +362,7 @@ std::optional<int> Programm::warteAufEnde(Dauer geduld) {
 }
 
 std::string Programm::ausgabe() const {
-    std::ifstream datei(protokoll_);
-    std::stringstream text;
-    text << datei.rdbuf();
-    return text.str();
+    return lesen(protokoll_);
 }
 
 } // namespace folvarix::bildschirm

@@ -263,6 +263,10 @@ std::pair<pid_t, int> prozessMitAusgabe(const std::vector<std::string>& argument
 // The standard output of a program run to its end (its errors go nowhere); nothing when it fails.
 std::optional<std::string> ausgabeVon(const std::vector<std::string>& argumente,
                                       const std::vector<std::string>& umgebung);
+// A file's whole content written, as bytes; throws when it cannot be.
+void schreiben(const std::string& pfad, const std::string& inhalt);
+// A file's whole content, as bytes; empty when it cannot be read.
+std::string lesen(const std::string& pfad);
 
 // Waits for a condition, looking every `abstand`; true once it holds.
 template <class Bedingung> bool warteBis(Bedingung bedingung, Dauer geduld, Dauer abstand = 5ms) {

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -47,14 +46,6 @@ input type:keyboard {
     repeat_rate 1
 }
 )";
-
-void schreiben(const std::string& pfad, const std::string& inhalt) {
-    std::ofstream datei(pfad, std::ios::binary);
-    datei << inhalt;
-    if (!datei) {
-        throw std::runtime_error("cannot write " + pfad);
-    }
-}
 
 // A cursor theme whose every cursor is one transparent pixel. The compositor draws the pointer
 // into the pictures it copies (its own over the background, the program's over the window); with
@@ -279,8 +270,7 @@ WaylandServer::WaylandServer() {
         },
         langeGeduld, 20ms);
     if (!bereit || !swayLaeuft()) {
-        std::ifstream log(protokoll);
-        const std::string text((std::istreambuf_iterator<char>(log)), {});
+        const std::string text = lesen(protokoll);
         aufraeumen();
         throw std::runtime_error("sway did not start: " + text);
     }
@@ -537,8 +527,7 @@ private:
         try {
             return rfb::Verbindung::warteAuf(server.vncPfad(), 60000);
         } catch (const std::runtime_error& fehler) {
-            std::ifstream log(fs::path(server.vncPfad()).parent_path() / "wayvnc.log");
-            const std::string text((std::istreambuf_iterator<char>(log)), {});
+            const std::string text = lesen(fs::path(server.vncPfad()).parent_path() / "wayvnc.log");
             int status = 0;
             const pid_t ende = waitpid(server.vncPid(), &status, WNOHANG);
             const std::string wie =

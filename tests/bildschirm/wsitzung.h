@@ -32,8 +32,6 @@ public:
     // A sway command, as swaymsg gives it (`workspace 2`, `[con_id=5] kill`); throws when sway
     // refuses it.
     void befehl(const std::string& text) const;
-    const std::string& ipcPfad() const { return ipc_; }
-    pid_t swayPid() const { return sway_; }
     pid_t vncPid() const { return wayvnc_; }
     const std::string& vncPfad() const { return vnc_; }
     // The settings grim, wl-copy and the program need to reach the compositor.

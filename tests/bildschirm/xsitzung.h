@@ -18,6 +18,7 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; } // ":N"
+    pid_t pid() const { return pid_; }
     std::string art() const override { return "x11"; }
     std::vector<std::string> umgebung() const override { return {"DISPLAY=" + display_}; }
     Sitzung verbinden() const override;
