@@ -233,6 +233,7 @@ HWND Tnmurvo::spinEdit(int links, int oben, int breite, int hoehe, int kennung, 
     SendMessageW(knopf, UDM_SETPOS32, 0, wert);
     // Subclassed after the up-down control took the field, so this sees the field's input first.
     SetWindowSubclass(feld, spinProzedur, 0, 0);
+    SetWindowSubclass(knopf, drehknopfProzedur, 0, 0);
     return feld;
 }
 
@@ -250,6 +251,9 @@ void Tnmurvo::linkeLeisteBauen() {
     // The text's margins are 4 px on either side, whatever the font says.
     SendMessageW(Memo2, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(4, 0));
     SetWindowSubclass(Memo2, regelnProzedur, 0, 0);
+    // The focus starts on the rules text, the first control in Tab order, as in the Linux
+    // window; the window's activation gives it there.
+    fokus_ = Memo2;
 
     const auto knopf = [&](const Kasten& k, const char* text, DWORD stil, int kennung) {
         return steuerelement(L"BUTTON", text, WS_TABSTOP | WS_GROUP | stil, m.links + k.links,
@@ -274,6 +278,7 @@ void Tnmurvo::linkeLeisteBauen() {
                   meisteSpieler, wert5_, r5knopf);
 
     D3 = knopf(formular::D3, formular::neuesSpiel, BS_PUSHBUTTON, kD3);
+    SetWindowSubclass(D3, knopfProzedur, 0, 0);
 }
 
 void Tnmurvo::spielstandBauen() {
@@ -352,11 +357,87 @@ void Tnmurvo::zeigen() {
 
 void Tnmurvo::verteilen(MSG& nachricht) {
     if (fenster_ != nullptr && (TranslateAcceleratorW(fenster_, tasten_, &nachricht) ||
-                                IsDialogMessageW(fenster_, &nachricht))) {
+                                eigeneTaste(nachricht) || IsDialogMessageW(fenster_, &nachricht))) {
         return;
     }
     TranslateMessage(&nachricht);
     DispatchMessageW(&nachricht);
+}
+
+// One step of a spin edit's value, as a press on its up-down button makes it. The keys do not go
+// to the up-down control: it takes no keys with Alt held, and under Wine, after a press on its
+// buttons, it steps once more by itself half a second after a key.
+void Tnmurvo::drehen(HWND knopf, int richtung) {
+    int unten = 0, oben = 0;
+    SendMessageW(knopf, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&unten),
+                 reinterpret_cast<LPARAM>(&oben));
+    const int vorher = static_cast<int>(SendMessageW(knopf, UDM_GETPOS32, 0, 0));
+    const int nachher = std::clamp(vorher + richtung, unten, oben);
+    if (nachher != vorher) {
+        SendMessageW(knopf, UDM_SETPOS32, 0, nachher);
+        spinGeaendert(knopf);
+    }
+}
+
+// The focus to the next control in Tab order, or the one before, as the dialog manager moves it
+// by Tab: a spin edit it reaches shows its value selected.
+void Tnmurvo::fokusWeiter(bool zurueck) {
+    HWND naechstes = GetNextDlgTabItem(fenster_, GetFocus(), zurueck);
+    if (naechstes == nullptr) {
+        return;
+    }
+    if ((SendMessageW(naechstes, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+        SendMessageW(naechstes, EM_SETSEL, 0, -1);
+    }
+    SetFocus(naechstes);
+}
+
+// Keys the dialog manager would take otherwise than the Linux window does. True when the key is
+// done with.
+bool Tnmurvo::eigeneTaste(const MSG& nachricht) {
+    // With Alt held a key comes as a system key.
+    if (nachricht.message != WM_KEYDOWN && nachricht.message != WM_SYSKEYDOWN) {
+        return false;
+    }
+    const bool alt = nachricht.message == WM_SYSKEYDOWN;
+    const bool strg = GetKeyState(VK_CONTROL) < 0;
+    HWND fokus = GetFocus();
+    switch (nachricht.wParam) {
+    case VK_TAB:
+        return strg && !alt; // Ctrl+Tab moves the focus nowhere
+    case VK_ESCAPE:
+        // Escape alone ends the program (the accelerator); with Shift or Ctrl held it does
+        // nothing, where the dialog manager would take it for Cancel.
+        return !alt && (strg || GetKeyState(VK_SHIFT) < 0);
+    case VK_RETURN:
+        // Enter clicks the focused button also with Alt held.
+        if (alt && fokus == D3) {
+            Button3click();
+            return true;
+        }
+        return false;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        // In a spin edit Up and Down step the value, with any modifier held.
+        if ((fokus == r4 || fokus == r5) &&
+            (nachricht.wParam == VK_UP || nachricht.wParam == VK_DOWN)) {
+            drehen(fokus == r4 ? r4knopf : r5knopf, nachricht.wParam == VK_UP ? 1 : -1);
+            return true;
+        }
+        // On a check box or the button, the arrows move the focus back or on in Tab order, with
+        // any modifier held.
+        if (fokus != CB8 && fokus != CB9 && fokus != D3) {
+            return false;
+        }
+        SendMessageW(fenster_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        fokusWeiter(nachricht.wParam == VK_LEFT || nachricht.wParam == VK_UP);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // Processes every message waiting now, without waiting for new ones. False once the program is
@@ -420,7 +501,7 @@ LRESULT Tnmurvo::fensterNachricht(UINT art, WPARAM w, LPARAM l) {
         // A read-only multi-line edit asks its parent to move on when it gets Tab; a plain
         // window ignores that, which would trap Tab in the rules text.
         if (LOWORD(l) == 0) {
-            SetFocus(GetNextDlgTabItem(fenster_, GetFocus(), w != 0));
+            fokusWeiter(w != 0);
         }
         return 0;
     case WM_ACTIVATE:
@@ -458,7 +539,7 @@ LRESULT Tnmurvo::fensterNachricht(UINT art, WPARAM w, LPARAM l) {
 void Tnmurvo::befehl(int kennung, int meldungsart) {
     switch (kennung) {
     case kEnde:
-    case IDCANCEL: // Escape, should the dialog manager see it before the accelerator
+    case IDCANCEL: // Escape alone, should the dialog manager see it before the accelerator
         S3Click();
         break;
     case kD3:
@@ -518,6 +599,9 @@ void Tnmurvo::spinGeaendert(HWND knopf) {
 
 LRESULT CALLBACK Tnmurvo::regelnProzedur(HWND h, UINT art, WPARAM w, LPARAM l, UINT_PTR,
                                          DWORD_PTR) {
+    if (art == WM_LBUTTONDBLCLK) {
+        SetFocus(h); // see spinProzedur
+    }
     LRESULT ergebnis = DefSubclassProc(h, art, w, l);
     if (art != WM_GETDLGCODE) {
         return ergebnis;
@@ -533,11 +617,33 @@ LRESULT CALLBACK Tnmurvo::regelnProzedur(HWND h, UINT art, WPARAM w, LPARAM l, U
     return ergebnis;
 }
 
+// The wheel steps no value over the up-down buttons either, as over the field (spinProzedur).
+LRESULT CALLBACK Tnmurvo::drehknopfProzedur(HWND h, UINT art, WPARAM w, LPARAM l, UINT_PTR,
+                                            DWORD_PTR) {
+    return art == WM_MOUSEWHEEL ? 0 : DefSubclassProc(h, art, w, l);
+}
+
+// The button looks the default one (Enter clicks it) while it has the focus, and only then: the
+// window has no default button of its own, and the dialog manager makes a button the default when
+// Tab reaches it but not always plain again when the focus leaves it.
+LRESULT CALLBACK Tnmurvo::knopfProzedur(HWND h, UINT art, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+    if (art == WM_SETFOCUS || art == WM_KILLFOCUS) {
+        SendMessageW(h, BM_SETSTYLE, art == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+    return DefSubclassProc(h, art, w, l);
+}
+
 LRESULT CALLBACK Tnmurvo::spinProzedur(HWND h, UINT art, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
     switch (art) {
     case WM_MOUSEWHEEL: // the wheel does not step
     case WM_CONTEXTMENU:
         return 0;
+    case WM_LBUTTONDBLCLK:
+        // A press into the field gives it the focus, as in the Linux window, also when it is the
+        // second of a double click whose first went to the field before the focus moved on: an
+        // edit takes the focus only on the first.
+        SetFocus(h);
+        return DefSubclassProc(h, art, w, l);
     default:
         return DefSubclassProc(h, art, w, l);
     }

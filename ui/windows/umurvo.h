@@ -70,6 +70,8 @@ private:
     static LRESULT CALLBACK brettProzedur(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK regelnProzedur(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK spinProzedur(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK drehknopfProzedur(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK knopfProzedur(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT fensterNachricht(UINT art, WPARAM w, LPARAM l);
     LRESULT brettNachricht(HWND brett, UINT art, WPARAM w, LPARAM l);
 
@@ -93,6 +95,9 @@ private:
     void balkenSetzen(int k, int wert);
     void animationsPause();
     bool anstehendeAbarbeiten();
+    bool eigeneTaste(const MSG& nachricht);
+    void fokusWeiter(bool zurueck);
+    void drehen(HWND knopf, int richtung);
     void befehl(int kennung, int meldungsart);
     void schliessen();
     void fehlerZeigen();
