@@ -129,13 +129,23 @@ private:
 
     std::string klick(const std::string& was, int x, int y, int k = 0, unsigned mod = keiner) {
         k = k == 0 ? knopf(80) : k;
+        if (testserver().art() == "wein") {
+            // Windows' controls take the focus by the left button alone (Qt's by any), and Wine
+            // enters the menu bar when Alt is let go after a click.
+            const bool aufDemBrett = x >= anordnung::PB1.x && y >= 0;
+            k = k <= 3 && !aufDemBrett ? 1 : k;
+            mod = mod == alt ? keiner : mod;
+        }
         p_.klick(x, y, k, mod);
         return modifikatorname(mod) + "button " + std::to_string(k) + " on " + was + " (" +
                std::to_string(x) + ", " + std::to_string(y) + ")";
     }
 
     std::string taste(Taste t) {
-        const unsigned mod = modifikatoren(30);
+        unsigned mod = modifikatoren(30);
+        if (t == Taste::leer && mod == alt && testserver().art() == "wein") {
+            mod = keiner; // on Windows, the window's system menu
+        }
         p_.taste(t, mod);
         return "key " + modifikatorname(mod) + name(t) + " (focus " + name(p_.modell().fokus()) +
                " after it)";
@@ -272,7 +282,11 @@ private:
 
     // A spin button held until the value has run to its end; each step starts a new game.
     std::string halten() {
-        const bool groesse = zahl(2) == 0, hoch = zahl(2) == 0;
+        bool groesse = zahl(2) == 0;
+        const bool hoch = zahl(2) == 0;
+        // Windows' spin edits show their values in a font the model cannot render; there only
+        // Spielfeld's end shows, in the board's size.
+        groesse = groesse || testserver().art() == "wein";
         const std::string was = std::string("holding ") + (groesse ? "Spielfeld" : "Spieler") +
                                 (hoch ? " up" : " down");
         if (!p_.drehknopfHalten(groesse ? Fokus::r4 : Fokus::r5, hoch)) {

@@ -31,7 +31,9 @@ int gezeigterFokus(Pruefstand& p, int erwartet) {
     int gezeigt = -1;
     warteBis(
         [&] {
-            gezeigt = fokusrahmen(p.programm().bild()).value_or(0);
+            const Bild bild = p.programm().bild();
+            gezeigt =
+                (testserver().art() == "wein" ? windowsFokus(bild) : fokusrahmen(bild)).value_or(0);
             return gezeigt == erwartet;
         },
         langeGeduld, 10ms);
@@ -69,6 +71,9 @@ TEST(Tasten, EveryKeyAloneAndWithEachModifierFromEveryControl) {
     for (const Fokus fokus : fokuskette) {
         for (const Taste taste : alleTasten) {
             for (const unsigned mod : {keiner, shift, strg, alt}) {
+                if (testserver().art() == "wein" && taste == Taste::leer && mod == alt) {
+                    continue; // on Windows, the window's system menu
+                }
                 vorbereiten(p, fokus);
                 p.taste(taste, mod);
                 pruefen(p, std::string(name(fokus)) + ": " + modifikatorname(mod) + name(taste),

@@ -79,9 +79,13 @@ Pruefstand::Pruefstand(const Anzeigeserver& server) : server_(server) {
 
 // The program under test; FOLVARIX_PROGRAMM names another build of it (a deliberately broken
 // one, say, to see that the tests catch its fault).
+// Under Wine it is the Windows program of this build's tree (make windows puts it there).
 std::string programmpfad() {
     const char* anderes = std::getenv("FOLVARIX_PROGRAMM");
-    return anderes != nullptr && *anderes != '\0' ? anderes : FOLVARIX_PROGRAMM;
+    if (anderes != nullptr && *anderes != '\0') {
+        return anderes;
+    }
+    return testserver().art() == "wein" ? FOLVARIX_WINDOWS_PROGRAMM : FOLVARIX_PROGRAMM;
 }
 
 void Pruefstand::neustart() {
@@ -112,9 +116,10 @@ bool Pruefstand::drehknopfHalten(Fokus feld, bool hoch) {
     programm_->knopfDruecken(1);
     modell_->drehknopfHalten(feld, hoch);
     const Anzeige soll = modell_->anzeige();
-    const bool amEnde =
-        warteBis([&] { return abweichungen(programm_->bild(), soll, drehfelder).empty(); },
-                 langeGeduld, 10ms);
+    // Where the values cannot be read (Windows' spin edits), Spielfeld's shows in the board.
+    const unsigned teil = (server_.vergleichbar() & drehfelder) != 0 ? drehfelder : brett;
+    const bool amEnde = warteBis(
+        [&] { return abweichungen(programm_->bild(), soll, teil).empty(); }, langeGeduld, 10ms);
     programm_->knopfLoslassen(1);
     return amEnde;
 }
@@ -145,6 +150,7 @@ std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
     const Anzeige soll = modell_->anzeige();
     const auto ende = std::chrono::steady_clock::now() + geduld;
     std::vector<std::string> unterschiede;
+    teile &= server_.vergleichbar();
     for (;;) {
         programm_->abgleichen();
         unterschiede = abweichungen(programm_->bild(), soll, teile);
@@ -187,12 +193,16 @@ std::vector<std::string> Pruefstand::meldungenBeantworten(int art, Dauer geduld)
             fehler.push_back("the message box is " + std::to_string(dx / 2) + ", " +
                              std::to_string(dy / 2) + " px off the middle of the screen");
         }
-        const bool gezeigt = warteBis(
-            [&] {
-                const Bild bild = programm_->bildschirm(box.x, box.y, box.breite, box.hoehe);
-                return zeigtText(bild, {0, 0, box.breite, box.hoehe - 36}, text, Schrift::desktop);
-            },
-            geduld, 20ms);
+        // Windows draws its box in a font of its own, which the model cannot render.
+        const bool gezeigt = (server_.vergleichbar() & meldungstext) == 0 ||
+                             warteBis(
+                                 [&] {
+                                     const Bild bild =
+                                         programm_->bildschirm(box.x, box.y, box.breite, box.hoehe);
+                                     return zeigtText(bild, {0, 0, box.breite, box.hoehe - 36},
+                                                      text, Schrift::desktop);
+                                 },
+                                 geduld, 20ms);
         if (!gezeigt) {
             fehler.push_back("the message box does not show \"" + text + "\"");
         }

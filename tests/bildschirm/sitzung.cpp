@@ -165,7 +165,7 @@ Programm::Programm(const Anzeigeserver& server, const std::string& pfad,
     posix_spawn_file_actions_init(&aktionen);
     posix_spawn_file_actions_addopen(&aktionen, 1, protokoll_.c_str(), O_WRONLY | O_APPEND, 0);
     posix_spawn_file_actions_adddup2(&aktionen, 1, 2);
-    pid_ = prozessStarten({pfad}, env, &aktionen);
+    pid_ = prozessStarten(server.startbefehl(pfad), env, &aktionen);
     posix_spawn_file_actions_destroy(&aktionen);
 
     const bool gezeigt = warteBis(

@@ -132,7 +132,7 @@ struct Sitzung {
 class Anzeigeserver {
 public:
     virtual ~Anzeigeserver() = default;
-    // "x11" or "wayland".
+    // "x11", "wayland" or "wein" (the Windows program under Wine on an X server).
     virtual std::string art() const = 0;
     // The settings that put a program on this server (DISPLAY, or WAYLAND_DISPLAY and Qt's
     // platform).
@@ -141,6 +141,11 @@ public:
     // Puts a text into the clipboard and the primary selection, for pasting (served in the
     // background until the server ends).
     virtual void auswahlSetzen(const std::string& text) const = 0;
+    // The command line that starts the program at `pfad` here.
+    virtual std::vector<std::string> startbefehl(const std::string& pfad) const { return {pfad}; }
+    // The parts of the window (sollbild.h's Teil) whose pixels the model predicts here: all of
+    // them, unless the controls are drawn by a toolkit of another look.
+    virtual unsigned vergleichbar() const { return ~0u; }
 };
 
 // The folvarix binary, started on a display server with a clean environment of its own.

@@ -517,6 +517,53 @@ std::optional<int> fokusrahmen(const Bild& bild) {
     return gefunden;
 }
 
+std::optional<int> windowsFokus(const Bild& bild) {
+    const auto ring = [&](const Rechteck& r) {
+        int blau = 0;
+        for (int i = 0; i < r.breite; ++i) {
+            blau += blaeulich(bild.farbe(r.x + i, r.y)) +
+                    blaeulich(bild.farbe(r.x + i, r.y + r.hoehe - 1));
+        }
+        return blau;
+    };
+    // The selection's blue behind the value, left of the up-down buttons; or the caret, a dark
+    // line of the text's whole height (a digit's stroke is shorter). The caret blinks: the reading
+    // shows the focus while it is on.
+    const auto auswahl = [&](const Rechteck& r) {
+        int blau = 0, marke = 0;
+        for (int x = r.x + 2; x < r.x + r.breite - 16; ++x) {
+            int folge = 0;
+            for (int y = r.y + 1; y < r.y + r.hoehe - 1; ++y) {
+                blau += blaeulich(bild.farbe(x, y));
+                folge = helligkeit(bild.farbe(x, y)) < 110 ? folge + 1 : 0;
+                marke = std::max(marke, folge);
+            }
+        }
+        return blau >= 15 || marke >= 13;
+    };
+    // The dotted line along the top of the frame around the text, right of the box.
+    const auto punktiert = [&](const Rechteck& r) {
+        int dunkel = 0;
+        for (int x = r.x + 17; x < r.x + r.breite; ++x) {
+            dunkel += helligkeit(bild.farbe(x, r.y + 1)) < 110;
+        }
+        return dunkel >= 10;
+    };
+    const bool gezeigt[] = {punktiert(anordnung::CB8), punktiert(anordnung::CB9),
+                            auswahl(anordnung::r4), auswahl(anordnung::r5),
+                            ring(anordnung::D3) >= 10};
+    std::optional<int> gefunden;
+    for (int i = 0; i < 5; ++i) {
+        if (gezeigt[i]) {
+            if (gefunden) {
+                return -1; // two at once: no reading
+            }
+            gefunden = i + 1;
+        }
+    }
+    return gefunden;
+}
+
 std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll, unsigned teile) {
     std::vector<std::string> aus;
     if (teile & brett) {

@@ -91,6 +91,8 @@ enum Teil : unsigned {
     drehfelder = 32, // the values the two spin edits show, and which of their buttons work
     kreuze = 64,     // the two check boxes
     alles = 127,
+    // Not a part of the main window's picture, but read all the same.
+    meldungstext = 128, // the text of a message box
 };
 std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll,
                                       unsigned teile = alles);
@@ -109,6 +111,9 @@ bool zeigtMenuetext(const Bild& bild, const Rechteck& bereich, const std::string
 // The control that shows the keyboard focus (a blue frame or indicator), if any: the rules text
 // shows none, and neither does a control that took the focus by the mouse.
 std::optional<int> fokusrahmen(const Bild& bild); // index into the Tab order: 1 CB8 ... 5 D3
+// The same in the look of Windows' controls (Wine's theme): the button's blue frame, a spin edit's
+// selected value or its caret, the dotted frame around a check box's text.
+std::optional<int> windowsFokus(const Bild& bild);
 
 // The ball colours by owner number, and the square fills.
 inline constexpr std::array<std::uint32_t, 7> farben = {0x000080, 0xff0000, 0xff00ff, 0x008000,

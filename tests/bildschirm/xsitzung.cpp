@@ -103,8 +103,9 @@ XSitzung::XSitzung(const std::string& display) {
         XCloseDisplay(x_);
         throw std::runtime_error("the X server has no XTest");
     }
-    // The answers to the window manager's ping come to the root window.
-    XSelectInput(x_, DefaultRootWindow(x_), StructureNotifyMask);
+    // The answers to the window manager's ping come to the root window: Qt's to those who listen
+    // to its structure, Wine's to those who listen to its children's.
+    XSelectInput(x_, DefaultRootWindow(x_), StructureNotifyMask | SubstructureNotifyMask);
 }
 
 XSitzung::~XSitzung() {
@@ -174,6 +175,11 @@ XWindow XSitzung::fokus() {
     int zurueck = 0;
     XGetInputFocus(x_, &fokus, &zurueck);
     return fokus;
+}
+
+void XSitzung::fokusGeben(XWindow fenster) {
+    XSetInputFocus(x_, fenster, RevertToPointerRoot, CurrentTime);
+    senden();
 }
 
 // ---- input -------------------------------------------------------------------------------------

@@ -40,6 +40,8 @@ public:
     std::vector<Fenster> fensterVon(pid_t pid) override;
     XWindow fokus() override;
     void schliessenAnfordern(const Fenster& fenster) override;
+    // Gives a window the input focus, as a window manager does.
+    void fokusGeben(XWindow fenster);
 
     void zeiger(int x, int y) override;
     void knopf(int knopf, bool druecken) override;

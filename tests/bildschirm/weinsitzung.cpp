@@ -1,0 +1,177 @@
+// Wine on Xvfb: the X11 backend, with the program started by Wine in a prefix of the test's own.
+#include "weinsitzung.h"
+
+#include "sollbild.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace folvarix::bildschirm {
+
+namespace {
+
+// Quiet and apart from the user's own Wine: no debugging output, no prompts for Mono and Gecko,
+// no menu entries written into the home folder.
+std::vector<std::string> weinumgebung(const std::string& praefix) {
+    return {"WINEPREFIX=" + praefix, "WINEDEBUG=-all",
+            "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"};
+}
+
+// No window manager runs, so Wine draws the frame of a window itself: its X window holds the
+// borders, the caption and the menu bar around the client area. The main window is known by its
+// client area's width; it is described as the harness describes every main window, the client
+// area with all above it counted as the menu bar. A message box keeps its whole frame, the box
+// that Windows centres on the screen.
+// And as a window manager would, the harness gives each new window of the program the input
+// focus, and when the window that held it goes (a message box answered), the program's topmost
+// window: Wine leaves that to one, and moves it itself only now and then.
+class WeinFenster : public Fensterblick {
+public:
+    explicit WeinFenster(std::shared_ptr<XSitzung> x) : x_(std::move(x)) {}
+
+    std::vector<Fenster> fensterVon(pid_t pid) override {
+        std::vector<Fenster> fenster = x_->fensterVon(pid);
+        sichtbar_.clear();
+        for (Fenster& f : fenster) {
+            if (f.breite > 1 && f.hoehe > 1) {
+                sichtbar_.push_back(f.id);
+                if (gesehen_.insert(f.id).second) {
+                    x_->fokusGeben(f.id);
+                }
+            }
+            const int rand = (f.breite - 945) / 2;
+            if (rand > 0 && rand <= 8 && f.breite == 945 + 2 * rand && f.hoehe > 673 + rand) {
+                f.x += rand;
+                f.breite = 945;
+                f.hoehe -= rand;
+            }
+        }
+        return fenster;
+    }
+    XWindow fokus() override {
+        const XWindow fokus = x_->fokus();
+        if (!sichtbar_.empty() &&
+            std::find(sichtbar_.begin(), sichtbar_.end(), fokus) == sichtbar_.end()) {
+            x_->fokusGeben(sichtbar_.back()); // the top of the stack (a window gone is ignored)
+        }
+        return x_->fokus();
+    }
+    void schliessenAnfordern(const Fenster& fenster) override { x_->schliessenAnfordern(fenster); }
+
+private:
+    std::shared_ptr<XSitzung> x_;
+    std::set<XWindow> gesehen_;
+    std::vector<XWindow> sichtbar_; // bottom to top, as last listed
+};
+
+} // namespace
+
+WeinServer::WeinServer() {
+    char vorlage[] = "/tmp/folvarix-wein-XXXXXX";
+    if (mkdtemp(vorlage) == nullptr) {
+        throw std::runtime_error("cannot make a folder for Wine");
+    }
+    praefix_ = vorlage;
+    // A killed test cannot remove the prefix itself: a shell of its own does, once the test's end
+    // has closed its pipe (the wineserver ends with the test).
+    int leine[2];
+    if (pipe2(leine, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t eingang;
+    posix_spawn_file_actions_init(&eingang);
+    posix_spawn_file_actions_adddup2(&eingang, leine[0], 0);
+    aufraeumer_ = prozessStarten({"sh", "-c", "cat >/dev/null; rm -rf \"$0\"", praefix_},
+                                 {"PATH=/usr/bin:/bin"}, &eingang);
+    posix_spawn_file_actions_destroy(&eingang);
+    close(leine[0]);
+    leine_ = leine[1];
+    try {
+        const std::vector<std::string> env = weinbefehlsumgebung();
+        if (!ausgabeVon({FOLVARIX_WEIN, "--anlegen"}, env)) {
+            throw std::runtime_error("Wine could not make its prefix in " + praefix_);
+        }
+        // The program's clock stands still, and so do the times of files for it: Wine would take
+        // the prefix for older than itself and update it at every start.
+        schreiben(praefix_ + "/.update-timestamp", "disable\n");
+        // One wineserver for all the test's programs, kept up between them (a program starts in
+        // under a second then) and ended with the test.
+        wineserver_ = prozessStarten({"setpriv", "--pdeathsig", "SIGKILL", "--", "wineserver",
+                                      "--foreground", "--persistent"},
+                                     env);
+        // It takes clients once its socket is in the folder it works in; a program started
+        // before would start a wineserver of its own, and this one would give up.
+        const std::string socket = "/proc/" + std::to_string(wineserver_) + "/cwd/socket";
+        bool beendet = false;
+        warteBis(
+            [&] {
+                beendet = waitpid(wineserver_, nullptr, WNOHANG) == wineserver_;
+                return beendet || access(socket.c_str(), F_OK) == 0;
+            },
+            langeGeduld);
+        if (beendet) {
+            wineserver_ = -1;
+        }
+        if (beendet || access(socket.c_str(), F_OK) != 0) {
+            throw std::runtime_error("the wineserver did not start in " + praefix_);
+        }
+    } catch (...) {
+        aufraeumen();
+        throw;
+    }
+}
+
+// This process's environment for Wine's own commands in the prefix.
+std::vector<std::string> WeinServer::weinbefehlsumgebung() const {
+    std::vector<std::string> env = saubereUmgebung();
+    const std::vector<std::string> eigene = umgebung();
+    env.insert(env.end(), eigene.begin(), eigene.end());
+    return env;
+}
+
+WeinServer::~WeinServer() {
+    aufraeumen();
+}
+
+void WeinServer::aufraeumen() {
+    if (wineserver_ > 0) {
+        const std::vector<std::string> env = weinbefehlsumgebung();
+        // Ends what still runs in the prefix, and the server.
+        ausgabeVon({"wineserver", "--kill"}, env);
+        waitpid(wineserver_, nullptr, 0);
+        wineserver_ = -1;
+    }
+    ordnerEntfernen(praefix_);
+    if (leine_ >= 0) {
+        close(leine_);
+        leine_ = -1;
+        waitpid(aufraeumer_, nullptr, 0);
+    }
+}
+
+std::vector<std::string> WeinServer::umgebung() const {
+    std::vector<std::string> env = x_.umgebung();
+    const std::vector<std::string> wein = weinumgebung(praefix_);
+    env.insert(env.end(), wein.begin(), wein.end());
+    return env;
+}
+
+Sitzung WeinServer::verbinden() const {
+    const auto x = std::make_shared<XSitzung>(x_.display());
+    return {std::make_shared<WeinFenster>(x), x, x, x};
+}
+
+// The board, the next player's disc and the legend the program paints itself, with GDI, as the
+// Linux window does with Qt; the controls, their focus and the message boxes are Windows' own, in
+// the look of Wine's theme and fonts, and are judged by what they do.
+unsigned WeinServer::vergleichbar() const {
+    return brett | anzeiger | legendenTeil;
+}
+
+} // namespace folvarix::bildschirm
