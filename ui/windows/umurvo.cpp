@@ -1,7 +1,9 @@
 // The main window in Win32: layout in pixels, the handlers, and the engine's host operations.
 #include "umurvo.h"
 
+#include "brettansage.h"
 #include "brettansicht.h"
+#include "brettzugang.h"
 #include "formular.h"
 #include "text.h"
 
@@ -317,6 +319,8 @@ void Tnmurvo::brettBauen() {
     if (PB1 == nullptr) {
         throw std::runtime_error("Das Spielbrett kann nicht angelegt werden.");
     }
+    zugang_ = std::make_unique<Brettzugang>(
+        PB1, [this]() -> const Spiel* { return spiel_ ? &*spiel_ : nullptr; });
 }
 
 // Names for a screen reader where the control's own text, or the label before it, is not one.
@@ -694,6 +698,21 @@ LRESULT Tnmurvo::brettNachricht(HWND brett, UINT art, WPARAM w, LPARAM l) {
     case WM_XBUTTONDOWN:
         PB1MouseDown(GET_X_LPARAM(l), GET_Y_LPARAM(l));
         return TRUE;
+    case Brettzugang::spielen: // a cell's default action: a press on the cell
+        if (const auto mitte = zugang_
+                                   ? zugang_->zellmitte(static_cast<int>(w), static_cast<int>(l))
+                                   : std::nullopt) {
+            PB1MouseDown(mitte->x, mitte->y);
+        }
+        return 0;
+    case WM_GETOBJECT:
+        if (zugang_) {
+            return zugang_->objekt(w, l);
+        }
+        break;
+    case WM_DESTROY:
+        zugang_.reset();
+        break;
     case WM_NCDESTROY:
         SetWindowLongPtrW(brett, GWLP_USERDATA, 0);
         break;
@@ -726,6 +745,10 @@ void Tnmurvo::PB1MouseDown(int x, int y) {
     GetClientRect(PB1, &flaeche);
     const auto [spalte, zeile] =
         feldbestimmen(x, y, flaeche.right, flaeche.bottom, spiel_->groesse());
+    // What the move did is told to a listening screen reader once it is over, the computer's
+    // moves after it included.
+    const Zugstand vorher = zugstand(*spiel_);
+    const int meldungenVorher = meldungen_;
     ablauf_.beginnen();
     try {
         spiel_->ziehen(spalte, zeile);
@@ -736,6 +759,9 @@ void Tnmurvo::PB1MouseDown(int x, int y) {
             schliessenNachDemZug();
         }
         throw;
+    }
+    if (!ablauf_.verworfen() && zugang_) {
+        zugang_->ansagen(zugbericht(vorher, *spiel_, spalte, zeile, meldungen_ != meldungenVorher));
     }
     nachDemZug();
 }
@@ -809,6 +835,9 @@ void Tnmurvo::bildZeigen(HDC ziel) {
     stand_ = brettmalen(bild.dc(), flaeche.right, flaeche.bottom, spiel_->feld(), spiel_->groesse(),
                         spiel_->spieler(), verdana10_);
     bild.kopieren(ziel);
+    if (zugang_) {
+        zugang_->gezeichnet();
+    }
 }
 
 void Tnmurvo::punkteZeigen() {
@@ -871,6 +900,7 @@ void Tnmurvo::meldung(const std::string& text) {
         return;
     }
     zeigtMeldung_ = true;
+    ++meldungen_;
     MessageBoxW(fenster_, breit(text).c_str(), titel, MB_OK);
     zeigtMeldung_ = false;
 }
