@@ -279,9 +279,8 @@ TEST_F(Brettzugang, DefaultActionPlaysTheCell) {
     const std::wstring bericht = gesetzt + L". nächster Spieler: Spieler 2";
     EXPECT_TRUE(bisGilt([&] {
         return lesen(tafel_, CHILDID_SELF, &IAccessible::get_accValue).text == bericht;
-    })) << "the report is \""
-        << testing::PrintToString(lesen(tafel_, CHILDID_SELF, &IAccessible::get_accValue).text)
-        << "\"";
+    })) << "the report is "
+        << testing::PrintToString(lesen(tafel_, CHILDID_SELF, &IAccessible::get_accValue).text);
     EXPECT_EQ(name(r, 2), gesetzt);
     EXPECT_EQ(name(tafel_, -2), gesetzt); // -(1 + (zeile - 1) * n + spalte - 1)
     EXPECT_EQ(name(r, 1), zelle(1, 1, L"leer"));

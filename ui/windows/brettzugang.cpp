@@ -21,6 +21,9 @@
 #include "formular.h"
 #include "text.h"
 
+// The interfaces' ids are defined here: MinGW's oleacc import library gives IID_IAccessible as a
+// function's import, whose address is not the id.
+#include <initguid.h>
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
