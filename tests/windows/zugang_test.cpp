@@ -122,7 +122,7 @@ protected:
         ASSERT_TRUE(CreateProcessW(nullptr, befehl.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                    nullptr, &start, &prozess_))
             << "folvarix.exe does not start: " << GetLastError();
-        WaitForInputIdle(prozess_.hProcess, INFINITE);
+        WaitForInputIdle(prozess_.hProcess, 60000);
         Suche suche{prozess_.dwProcessId, nullptr};
         ASSERT_TRUE(bisGilt([&] {
             EnumWindows(hauptfenster, reinterpret_cast<LPARAM>(&suche));

@@ -699,10 +699,10 @@ LRESULT Tnmurvo::brettNachricht(HWND brett, UINT art, WPARAM w, LPARAM l) {
         PB1MouseDown(GET_X_LPARAM(l), GET_Y_LPARAM(l));
         return TRUE;
     case Brettzugang::spielen: // a cell's default action: a press on the cell
-        if (const auto mitte = zugang_
-                                   ? zugang_->zellmitte(static_cast<int>(w), static_cast<int>(l))
-                                   : std::nullopt) {
-            PB1MouseDown(mitte->x, mitte->y);
+        if (zugang_) {
+            if (const auto mitte = zugang_->zellmitte(static_cast<int>(w), static_cast<int>(l))) {
+                PB1MouseDown(mitte->x, mitte->y);
+            }
         }
         return 0;
     case WM_GETOBJECT:
