@@ -53,9 +53,9 @@ constexpr HRESULT getrennt = CO_E_OBJNOTCONNECTED;
 
 } // namespace
 
-// What the table and its rows share: COM's part, and what they say of whatever their child ids
-// name, read from the table. The objects differ in their children (zielVon), in how they hand out
-// a child object, and in their parent.
+// What the table and its rows share: COM's plumbing, and what they say of whatever their child
+// ids name, read from the table. The objects differ in their children (zielVon), in how they hand
+// out a child object, and in their parent.
 class Zugangsknoten : public IAccessible {
 public:
     // IUnknown
