@@ -259,18 +259,30 @@ HWND Tnmurvo::steuerelement(const wchar_t* klasse, const std::string& text, DWOR
 // A numeric field with up and down buttons. The field cannot be edited (typing, deleting,
 // cutting and pasting change nothing); the buttons and the Up and Down keys step it by 1 within
 // its range, and a held button repeats.
-HWND Tnmurvo::spinEdit(int kennung, int minimum, int maximum, int wert, HWND& knopf) {
+HWND Tnmurvo::spinEdit(const Kasten& kasten, int kennung, int minimum, int maximum, int wert,
+                       HWND& knopf) {
     HWND feld = steuerelement(L"EDIT", std::to_string(wert),
                               WS_TABSTOP | WS_GROUP | ES_LEFT | ES_READONLY | ES_NUMBER, kennung);
     SetWindowLongPtrW(feld, GWL_EXSTYLE, GetWindowLongPtrW(feld, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-    SetWindowPos(feld, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    // The up-down control takes the right end of the field's box and steps the field's number.
+    SendMessageW(feld, WM_SETFONT, reinterpret_cast<WPARAM>(verdana9_), FALSE);
+    SetWindowPos(feld, nullptr, kasten.links, kasten.oben, kasten.breite, kasten.hoehe,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // The up-down control takes the right end of the field's box, as wide as Windows makes it
+    // for the field at 96 dpi, and steps the field's number. Their boxes as laid out here are
+    // kept and scaled like every other box: a second UDM_SETBUDDY would subclass the field anew,
+    // above spinProzedur.
     knopf = steuerelement(UPDOWN_CLASSW, "",
                           UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
                           kennung + 1);
+    SendMessageW(knopf, UDM_SETBUDDY, reinterpret_cast<WPARAM>(feld), 0);
     SendMessageW(knopf, UDM_SETRANGE32, minimum, maximum);
     SendMessageW(knopf, UDM_SETPOS32, 0, wert);
+    for (HWND h : {feld, knopf}) {
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, fenster_, reinterpret_cast<POINT*>(&r), 2);
+        drehteile_.push_back({h, {r.left, r.top, r.right - r.left, r.bottom - r.top}});
+    }
     // Subclassed after the up-down control took the field, so this sees the field's input first.
     SetWindowSubclass(feld, spinProzedur, 0, 0);
     SetWindowSubclass(knopf, drehknopfProzedur, 0, 0);
@@ -302,10 +314,10 @@ void Tnmurvo::linkeLeisteBauen() {
     };
     L1 = beschriftung(formular::spielfeld);
     wert4_ = groessteGroesse;
-    r4 = spinEdit(kR4, kleinsteGroesse, groessteGroesse, wert4_, r4knopf);
+    r4 = spinEdit(imLinken(formular::r4), kR4, kleinsteGroesse, groessteGroesse, wert4_, r4knopf);
     L0 = beschriftung(formular::spieler);
     wert5_ = formular::startSpielerzahl;
-    r5 = spinEdit(kR5, wenigsteSpieler, meisteSpieler, wert5_, r5knopf);
+    r5 = spinEdit(imLinken(formular::r5), kR5, wenigsteSpieler, meisteSpieler, wert5_, r5knopf);
 
     D3 = knopf(formular::neuesSpiel, BS_PUSHBUTTON, kD3);
     SetWindowSubclass(D3, knopfProzedur, 0, 0);
@@ -356,10 +368,11 @@ void Tnmurvo::platzieren() {
     setzen(CB8, imLinken(formular::CB8), verdana9_);
     setzen(CB9, imLinken(formular::CB9), verdana9_);
     setzen(L1, imLinken(formular::L1), verdana9_);
-    spinEditPlatzieren(r4, r4knopf, imLinken(formular::r4));
     setzen(L0, imLinken(formular::L0), verdana9_);
-    spinEditPlatzieren(r5, r5knopf, imLinken(formular::r5));
     setzen(D3, imLinken(formular::D3), verdana9_);
+    for (const auto& [steuer, kasten] : drehteile_) {
+        setzen(steuer, kasten, verdana9_);
+    }
 
     setzen(Panel16, imSpielstand(formular::Panel16), verdana9fett_);
     setzen(Image2, imSpielstand(formular::Image2), verdana9_);
@@ -373,22 +386,6 @@ void Tnmurvo::platzieren() {
     }
 
     setzen(PB1, brettflaeche(), verdana10_);
-}
-
-// The up-down control takes the right end of the field's box, as wide as Windows makes it for the
-// field at 96 dpi: both are laid out there first, and then scaled like every other box.
-void Tnmurvo::spinEditPlatzieren(HWND feld, HWND knopf, const Kasten& kasten) {
-    SendMessageW(feld, WM_SETFONT, reinterpret_cast<WPARAM>(verdana9_), FALSE);
-    SetWindowPos(feld, nullptr, kasten.links, kasten.oben, kasten.breite, kasten.hoehe,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(knopf, UDM_SETBUDDY, reinterpret_cast<WPARAM>(feld), 0);
-    for (HWND h : {feld, knopf}) {
-        RECT r;
-        GetWindowRect(h, &r);
-        MapWindowPoints(HWND_DESKTOP, fenster_, reinterpret_cast<POINT*>(&r), 2);
-        const Kasten k = massstab_.kasten({r.left, r.top, r.right - r.left, r.bottom - r.top});
-        SetWindowPos(h, nullptr, k.links, k.oben, k.breite, k.hoehe, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
 }
 
 // The board at the window's dpi, in the board area's pixels.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <windows.h>
 
 namespace folvarix {
@@ -86,10 +88,10 @@ private:
     void brettBauen();
     void benennen();
     HWND steuerelement(const wchar_t* klasse, const std::string& text, DWORD stil, int kennung);
-    HWND spinEdit(int kennung, int minimum, int maximum, int wert, HWND& knopf);
+    HWND spinEdit(const Kasten& kasten, int kennung, int minimum, int maximum, int wert,
+                  HWND& knopf);
     void massstabSetzen(Massstab massstab);
     void platzieren();
-    void spinEditPlatzieren(HWND feld, HWND knopf, const Kasten& kasten);
     void groesseAnpassen();
     Brettlage brettlage() const;
 
@@ -122,6 +124,8 @@ private:
     Punktestand stand_;                // the figures of the last picture
     HWND fokus_ = nullptr;             // the control that had the focus when the window was left
     int wert4_ = 0, wert5_ = 0;        // the spin edits' values, to tell a real change from none
+    // The spin edits' fields and up-down controls, each with its box at 96 dpi.
+    std::vector<std::pair<HWND, Kasten>> drehteile_;
 
     bool animiertesBild_ = false; // the next zeichnen is an animated step of a cascade
     bool zeigtMeldung_ = false;   // a message box of a move is open
