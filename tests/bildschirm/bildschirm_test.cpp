@@ -513,10 +513,11 @@ void reiheVorbereiten(Pruefstand& p) {
 
 // What the board area must show, for comparing a picture of it alone.
 std::vector<std::string> brettAbweichungen(const Bild& flaeche, const Anzeige& soll) {
-    Bild ganz{945, 673, std::vector<std::uint32_t>(945 * 673, 0)};
+    const int breite = px(clientBreite), hoehe = px(clientHoehe), links = px(anordnung::PB1.x);
+    Bild ganz{breite, hoehe, std::vector<std::uint32_t>(static_cast<std::size_t>(breite) * hoehe)};
     for (int y = 0; y < flaeche.hoehe; ++y) {
         std::copy_n(flaeche.pixel.begin() + y * flaeche.breite, flaeche.breite,
-                    ganz.pixel.begin() + y * 945 + anordnung::PB1.x);
+                    ganz.pixel.begin() + y * breite + links);
     }
     return abweichungen(ganz, soll, brett | anzeiger);
 }
