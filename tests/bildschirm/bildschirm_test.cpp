@@ -159,6 +159,60 @@ TEST(Tasten, TabAndShiftTabFollowTheFormsOrderAndShowTheFocus) {
     }
 }
 
+// The controls lie where the layout puts them at the screen's dpi: a left press just inside each
+// corner and in the middle of each reaches it (a Tab then shows the focus on the control after
+// it), and a press on a cell lands in that cell. Escape then ends the program with 0.
+TEST(Anordnung, APressJustInsideEachControlReachesIt) {
+    const auto ecken = [](const Rechteck& r) {
+        return std::vector<Punkt>{{r.x + 2, r.y + 2},
+                                  {r.x + r.breite - 3, r.y + 2},
+                                  {r.x + 2, r.y + r.hoehe - 3},
+                                  {r.x + r.breite - 3, r.y + r.hoehe - 3},
+                                  {r.mitteX(), r.mitteY()}};
+    };
+    // A spin edit: its field's corners and its buttons' middles, whose corners the toolkit
+    // draws as it likes.
+    const auto drehfeld = [](const Rechteck& r) {
+        const Rechteck hoch = anordnung::hoch(r), runter = anordnung::runter(r);
+        return std::vector<Punkt>{{r.x + 2, r.y + 2},
+                                  {r.x + 2, r.y + r.hoehe - 3},
+                                  {hoch.mitteX(), hoch.mitteY()},
+                                  {runter.mitteX(), runter.mitteY()}};
+    };
+    // A check box takes presses on its box and its text, not on the empty rest of its width.
+    const auto kreuz = [](const Rechteck& r) {
+        return std::vector<Punkt>{
+            {r.x + 2, r.y + 3}, {r.x + 2, r.y + r.hoehe - 4}, {60, r.mitteY()}};
+    };
+    const std::pair<const char*, std::vector<Punkt>> ziele[] = {
+        {"Neues Spiel", ecken(anordnung::D3)},     {"Spielfeld", drehfeld(anordnung::r4)},
+        {"Spieler", drehfeld(anordnung::r5)},      {"Animation", kreuz(anordnung::CB8)},
+        {"Computergegner", kreuz(anordnung::CB9)}, {"the rules text", ecken(anordnung::Memo2)},
+    };
+    Pruefstand p(testserver());
+    for (const auto& [name, punkte] : ziele) {
+        for (const Punkt& punkt : punkte) {
+            vorbereiten(p, Fokus::Memo2);
+            p.klick(punkt.x, punkt.y);
+            p.taste(Taste::tab);
+            pruefen(p,
+                    std::string(name) + " at (" + std::to_string(punkt.x) + ", " +
+                        std::to_string(punkt.y) + "), then Tab",
+                    Fokusrahmen::pruefen);
+        }
+    }
+    const int n = p.modell().spiel().groesse();
+    for (const auto& [spalte, zeile] : {std::pair{1, 1}, {n, 1}, {1, n}, {n, n}, {2, 3}}) {
+        p.zelle(spalte, zeile);
+        EXPECT_EQ(zusammen(p.meldungenBeantworten()), "");
+        pruefen(p,
+                "a press on cell (" + std::to_string(spalte) + ", " + std::to_string(zeile) + ")");
+    }
+    p.taste(Taste::escape);
+    ASSERT_TRUE(p.modell().beendet());
+    EXPECT_EQ(p.programm().warteAufEnde(), std::optional<int>(0));
+}
+
 // ---- the faults that were found on the real display --------------------------------------------
 
 // Every player holds five balls: each bar must be a quarter full, though each move changes the

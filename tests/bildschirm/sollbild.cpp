@@ -628,7 +628,7 @@ std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll, uns
 }
 
 unsigned massstabsteile() {
-    return dpi() == 96 ? ~0u : brett | anzeiger | legendenTeil | kreuze;
+    return dpi() == 96 ? ~0u : brett | anzeiger | legendenTeil;
 }
 
 std::string hex(std::uint32_t farbe) {

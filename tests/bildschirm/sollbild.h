@@ -103,9 +103,9 @@ enum Teil : unsigned {
 std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll,
                                       unsigned teile = alles);
 // The parts the model predicts at the test run's dpi. At 96 all of them; scaled, those the
-// program paints itself (the board, the disc, the legend) and the check boxes' ticks: a toolkit
-// draws the rest at a scale of its own making, a bar's groove eating into its fill, hinting
-// changing a digit's ink.
+// program paints itself (the board, the disc, the legend): a toolkit draws its controls at a scale
+// of its own making, a bar's groove eating into its fill, hinting changing a digit's ink, a check
+// box's frame reaching into where its tick is read.
 unsigned massstabsteile();
 
 // Readings that the tests also use on their own.
