@@ -75,6 +75,114 @@ private slots:
         QCOMPARE(z.zeile, zeile);
     }
 
+    // The one rounding rule: to the nearest pixel, an exact half away from zero.
+    void scaleRoundsToTheNearestPixel_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("v");
+        QTest::addColumn<int>("px");
+        QTest::newRow("96 dpi is the layout") << 96 << 193 << 193;
+        QTest::newRow("125 %: the left panel") << 120 << 193 << 241; // 241.25
+        QTest::newRow("150 %: the left panel") << 144 << 193 << 290; // 289.5, a half
+        QTest::newRow("200 %: the left panel") << 192 << 193 << 386;
+        QTest::newRow("150 %: the client area") << 144 << 945 << 1418;
+        QTest::newRow("150 %: one pixel is two") << 144 << 1 << 2;
+        QTest::newRow("125 %: one pixel stays one") << 120 << 1 << 1;
+        QTest::newRow("a negative half goes away from zero") << 144 << -1 << -2;
+        QTest::newRow("below 96 dpi") << 72 << 3 << 2; // 2.25
+        QTest::newRow("no dpi is taken as the least") << 0 << 96 << 24;
+        QTest::newRow("no overflow") << 96 * 16 << INT_MAX / 16 << INT_MAX / 16 * 16;
+    }
+    void scaleRoundsToTheNearestPixel() {
+        QFETCH(int, dpi);
+        QFETCH(int, v);
+        QFETCH(int, px);
+        QCOMPARE(Massstab(dpi).px(v), px);
+    }
+
+    void scaledBoxesStillTouch() {
+        const Massstab m(144);
+        // The label and the spin edit's field beside it, and the score rows' bars one above the
+        // other, share their edges at 96 dpi and so at any scale.
+        for (int k = 0; k < 1000; ++k) {
+            const Kasten a = m.kasten({k, k, 7, 7});
+            const Kasten b = m.kasten({k + 7, k + 7, 5, 5});
+            QCOMPARE(a.links + a.breite, b.links);
+            QCOMPARE(a.oben + a.hoehe, b.oben);
+        }
+        // A child's contents lie where they would in its parent: the legend's discs at 150 %.
+        const Kasten imBild = m.kasten({0, 27, 21, 21}, 16, 408);
+        const Kasten imFenster = m.kasten({16, 435, 21, 21});
+        QCOMPARE(imBild.links + m.px(16), imFenster.links);
+        QCOMPARE(imBild.oben + m.px(408), imFenster.oben);
+        QCOMPARE(imBild.breite, imFenster.breite);
+    }
+
+    // At 96 dpi the scaled board is the board: every pixel of the area maps to the same cell,
+    // and the squares lie where the drawing puts them.
+    void theBoardAt96DpiIsTheLayoutsBoard() {
+        for (const int groesse : {5, 15}) {
+            const Brettlage lage(Massstab(96), {193, 0, W, H}, groesse);
+            for (int y = -90; y < H + 10; ++y) {
+                for (int x = -90; x < W + 10; ++x) {
+                    const Spiel::Zelle a = lage.feldbestimmen(x, y);
+                    const Spiel::Zelle b = feldbestimmen(x, y, W, H, groesse);
+                    if (a.spalte != b.spalte || a.zeile != b.zeile) {
+                        QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+                    }
+                }
+            }
+            const Ursprung u = brettursprung(W, H, groesse);
+            QCOMPARE(lage.inneres(1, 1), (Kasten{u.links + 1, u.oben + 1, 39, 39}));
+            QCOMPARE(lage.senkrechteLinie(1), (Kasten{u.links + 40, u.oben, 1, 40 * groesse + 1}));
+            QCOMPARE(lage.kugel(2, 1, {10, 10, 21, 21}),
+                     (Kasten{u.links + 50, u.oben + 10, 21, 21}));
+            QCOMPARE(lage.strich(), 1);
+        }
+    }
+
+    // At any scale the outlines and insides tile the board without gap or overlap, each pixel of
+    // a square's inside maps to its cell, an outline's pixels to the cell right of or below it,
+    // and at 125, 150 and 200 % the cells are 50, 60 and 80 px apart.
+    void theScaledBoardTilesAndMapsBack_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("abstand"); // 0: not a whole number of pixels
+        QTest::newRow("125 %") << 120 << 50;
+        QTest::newRow("150 %") << 144 << 60;
+        QTest::newRow("175 %") << 168 << 70;
+        QTest::newRow("200 %") << 192 << 80;
+        QTest::newRow("110 %, uneven") << 106 << 0;
+        QTest::newRow("75 %") << 72 << 30;
+    }
+    void theScaledBoardTilesAndMapsBack() {
+        QFETCH(int, dpi);
+        QFETCH(int, abstand);
+        const int n = 15;
+        const Brettlage lage(Massstab(dpi), {193, 0, W, H}, n);
+        for (int k = 1; k <= n; ++k) {
+            const Kasten links = lage.senkrechteLinie(k - 1);
+            const Kasten rechts = lage.senkrechteLinie(k);
+            const Kasten oben = lage.waagerechteLinie(k - 1);
+            const Kasten innen = lage.inneres(k, k);
+            QCOMPARE(links.links + links.breite, innen.links);
+            QCOMPARE(innen.links + innen.breite, rechts.links);
+            QCOMPARE(oben.oben + oben.hoehe, innen.oben);
+            if (abstand > 0) {
+                QCOMPARE(rechts.links - links.links, abstand);
+            }
+            for (int x = links.links; x < rechts.links; ++x) {
+                QCOMPARE(lage.feldbestimmen(x, innen.oben).spalte, k);
+            }
+            QCOMPARE(lage.feldbestimmen(innen.links, oben.oben).zeile, k);
+        }
+        const Kasten letzte = lage.senkrechteLinie(n);
+        QCOMPARE(lage.feldbestimmen(letzte.links, 100).spalte, n + 1);
+        QCOMPARE(lage.feldbestimmen(lage.senkrechteLinie(0).links - 1, 100).spalte, 0);
+        // Far out, the way back neither overflows nor lands on the board.
+        const Spiel::Zelle fern = lage.feldbestimmen(INT_MIN, INT_MAX);
+        QVERIFY(fern.spalte < 0);
+        QVERIFY(fern.zeile > n);
+    }
+
     void negativeMarginsMatchTheDrawing() {
         // The board's top-left outline pixel is where feldbestimmen starts column 1.
         const auto u = brettursprung(597, 597, 15);

@@ -28,6 +28,52 @@ std::span<const Kasten> glyphe(int art) {
     }
 }
 
+Brettlage::Brettlage(Massstab massstab, const Kasten& flaeche, int groesse)
+    : massstab_(massstab), flaeche_(flaeche),
+      ursprung_(brettursprung(flaeche.breite, flaeche.hoehe, groesse)), groesse_(groesse) {}
+
+// An outline runs the board's full side, from the first outline's first pixel to the last one's
+// last.
+Kasten Brettlage::senkrechteLinie(int k) const {
+    return imFeld(
+        {ursprung_.links + zellabstand * k, ursprung_.oben, 1, zellabstand * groesse_ + 1});
+}
+
+Kasten Brettlage::waagerechteLinie(int k) const {
+    return imFeld(
+        {ursprung_.links, ursprung_.oben + zellabstand * k, zellabstand * groesse_ + 1, 1});
+}
+
+Kasten Brettlage::inneres(int spalte, int zeile) const {
+    const Ursprung ecke = zellecke(ursprung_, spalte, zeile);
+    return imFeld({ecke.links + 1, ecke.oben + 1, zellabstand - 1, zellabstand - 1});
+}
+
+Kasten Brettlage::kugel(int spalte, int zeile, const Kasten& k) const {
+    const Ursprung ecke = zellecke(ursprung_, spalte, zeile);
+    return imFeld({ecke.links + k.links, ecke.oben + k.oben, k.breite, k.hoehe});
+}
+
+Kasten Brettlage::imFeld(const Kasten& k) const {
+    return massstab_.kasten(k, flaeche_.links, flaeche_.oben);
+}
+
+Spiel::Zelle Brettlage::feldbestimmen(int x, int y) const {
+    // The 96-dpi place of the pixel, and from there as at 96 dpi.
+    const auto zurueck = [&](long long p, int bezug) {
+        return massstab_.zurueck(p + massstab_.px(bezug)) - bezug;
+    };
+    const auto index = [](long long p, long long anfang) {
+        return static_cast<int>((p - anfang + zellabstand) / zellabstand);
+    };
+    return {index(zurueck(x, flaeche_.links), ursprung_.links),
+            index(zurueck(y, flaeche_.oben), ursprung_.oben)};
+}
+
+int Brettlage::strich() const {
+    return std::max(1, massstab_.px(1));
+}
+
 Punktestand punktestand(const Feld& feld, int groesse) {
     Punktestand stand;
     const int n = std::clamp(groesse, 0, feldmass - 1); // never past the board's arrays

@@ -3,6 +3,7 @@
 // the figures of the score panel. Each window paints it with its own drawing facility.
 #pragma once
 
+#include "massstab.h"
 #include "spiel.h"
 
 #include <array>
@@ -32,12 +33,6 @@ inline constexpr Farbe weiss{255, 255, 255};
 inline constexpr Farbe schwarz{0, 0, 0}; // every outline, 1 px
 inline constexpr Farbe aqua{0, 255, 255};
 
-// A box at (links, oben) of breite x hoehe px, in the pixels of whatever it lies in.
-struct Kasten {
-    int links, oben, breite, hoehe;
-    bool operator==(const Kasten&) const = default;
-};
-
 constexpr int zellabstand = 40; // cell pitch; a square is 41 x 41 px, sharing its outline
 
 struct Ursprung {
@@ -66,6 +61,36 @@ constexpr Spiel::Zelle feldbestimmen(int x, int y, int breite, int hoehe, int gr
     };
     return {index(x, u.links), index(y, u.oben)};
 }
+
+// The board of a board area on a screen of any scale: the 96-dpi board, centred in the area's
+// 96-dpi box `flaeche` (in client-area pixels), with every place through the scale's rounding
+// rule. Places are in the scaled area's own pixels. At 96 dpi it is the board above, pixel for
+// pixel.
+class Brettlage {
+public:
+    Brettlage(Massstab massstab, const Kasten& flaeche, int groesse);
+
+    // The outline left of column k + 1 (k from 0 to groesse), and the one above row k + 1, each
+    // as thick as the scale makes one pixel and as long as the board's side.
+    Kasten senkrechteLinie(int k) const;
+    Kasten waagerechteLinie(int k) const;
+    // The inside of the square of cell (spalte, zeile), within its outline.
+    Kasten inneres(int spalte, int zeile) const;
+    // A ball of a glyph, its box given relative to the square's top-left pixel at 96 dpi.
+    Kasten kugel(int spalte, int zeile, const Kasten& kugel) const;
+    // Any box of the board area at 96 dpi (the indicator's text and disc).
+    Kasten imFeld(const Kasten& k) const;
+    // The cell whose square holds pixel (x, y) of the area; may lie off the board, as at 96 dpi.
+    Spiel::Zelle feldbestimmen(int x, int y) const;
+    // The thickness of a 1-px outline: at least one pixel.
+    int strich() const;
+
+private:
+    Massstab massstab_;
+    Kasten flaeche_;
+    Ursprung ursprung_; // at 96 dpi
+    int groesse_;
+};
 
 // The fill of a cell's square: aqua for the cells of the player to move, white for all others.
 constexpr Farbe fuellung(Zellcode code, int spieler) {

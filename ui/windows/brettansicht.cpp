@@ -1,10 +1,11 @@
-// Painting the board, the balls, the next-player indicator and the legend with GDI. Its shapes
-// are aliased, and a box as GDI takes it excludes its right and bottom edge, as the description's
-// boxes do.
+// Painting the board, the balls, the next-player indicator and the legend with GDI, at the
+// screen's scale. Its shapes are aliased, and a box as GDI takes it excludes its right and bottom
+// edge, as the description's boxes do.
 #include "brettansicht.h"
 
 #include "text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace folvarix {
@@ -24,10 +25,35 @@ private:
     HGDIOBJ alt_;
 };
 
-// A filled ellipse in box k, moved by (dx, dy), its 1-px outline on the box's outermost pixels.
-void ellipse(HDC dc, const Kasten& k, int dx = 0, int dy = 0) {
-    Ellipse(dc, dx + k.links, dy + k.oben, dx + k.links + k.breite, dy + k.oben + k.hoehe);
+// A filled ellipse in box k, the pen's outline on the box's outermost pixels.
+void ellipse(HDC dc, const Kasten& k) {
+    Ellipse(dc, k.links, k.oben, k.links + k.breite, k.oben + k.hoehe);
 }
+
+void fuellen(HDC dc, const Kasten& k, Farbe farbe) {
+    SetDCBrushColor(dc, gdifarbe(farbe));
+    const RECT r{k.links, k.oben, k.links + k.breite, k.oben + k.hoehe};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+// A pen as thick as the scale makes one pixel, whose outline lies inside the shape's box: a
+// thicker pen would reach out of it by half its width.
+class Stift {
+public:
+    explicit Stift(int breite, Farbe farbe = schwarz)
+        : stift_(CreatePen(breite > 1 ? PS_INSIDEFRAME : PS_SOLID, breite, gdifarbe(farbe))) {
+        if (stift_ == nullptr) {
+            throw std::runtime_error("Ein Stift zum Zeichnen kann nicht angelegt werden.");
+        }
+    }
+    ~Stift() { DeleteObject(stift_); }
+    Stift(const Stift&) = delete;
+    Stift& operator=(const Stift&) = delete;
+    HGDIOBJ objekt() const { return stift_; }
+
+private:
+    HPEN stift_;
+};
 
 } // namespace
 
@@ -57,20 +83,25 @@ void Bild::kopieren(HDC ziel) const {
     GdiFlush();
 }
 
-Punktestand brettmalen(HDC dc, int breite, int hoehe, const Feld& feld, int groesse, int spieler,
+Punktestand brettmalen(HDC dc, const Brettlage& lage, const Feld& feld, int groesse, int spieler,
                        HFONT schrift) {
-    const Ursprung u = brettursprung(breite, hoehe, groesse);
-    const Gewaehlt stift(dc, GetStockObject(BLACK_PEN));
+    const Stift umriss(lage.strich());
+    const Gewaehlt stift(dc, umriss.objekt());
     const Gewaehlt pinsel(dc, GetStockObject(DC_BRUSH));
 
-    // Squares: 41 x 41 px each, sharing their 1-px black outlines.
+    // Squares: their insides, then the outlines they share, which are as thick as the scale
+    // makes one pixel (at 96 dpi: 41 x 41 px squares sharing 1-px outlines).
     for (int spalte = 1; spalte <= groesse; ++spalte) {
         for (int zeile = 1; zeile <= groesse; ++zeile) {
-            const Ursprung ecke = zellecke(u, spalte, zeile);
-            SetDCBrushColor(dc, gdifarbe(fuellung(feld[spalte][zeile], spieler)));
-            Rectangle(dc, ecke.links, ecke.oben, ecke.links + zellabstand + 1,
-                      ecke.oben + zellabstand + 1);
+            const Farbe farbe = fuellung(feld[spalte][zeile], spieler);
+            if (farbe != weiss) {
+                fuellen(dc, lage.inneres(spalte, zeile), farbe);
+            }
         }
+    }
+    for (int k = 0; k <= groesse; ++k) {
+        fuellen(dc, lage.senkrechteLinie(k), schwarz);
+        fuellen(dc, lage.waagerechteLinie(k), schwarz);
     }
 
     // Balls: the glyph of each cell that shows any.
@@ -81,10 +112,9 @@ Punktestand brettmalen(HDC dc, int breite, int hoehe, const Feld& feld, int groe
             if (eigner < 0 || eigner >= static_cast<int>(farben.size())) {
                 continue;
             }
-            const Ursprung ecke = zellecke(u, spalte, zeile);
             SetDCBrushColor(dc, gdifarbe(farben[eigner]));
             for (const Kasten& kugel : glyphe(glyphenart(kugeln(code)))) {
-                ellipse(dc, kugel, ecke.links, ecke.oben);
+                ellipse(dc, lage.kugel(spalte, zeile, kugel));
             }
         }
     }
@@ -96,21 +126,22 @@ Punktestand brettmalen(HDC dc, int breite, int hoehe, const Feld& feld, int groe
     SetTextColor(dc, gdifarbe(schwarz));
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     const std::wstring anzeige = breit(anzeigetext);
-    TextOutW(dc, anzeigetextOrt.links, anzeigetextOrt.oben, anzeige.c_str(),
-             static_cast<int>(anzeige.size()));
+    const Kasten textort = lage.imFeld({anzeigetextOrt.links, anzeigetextOrt.oben, 0, 0});
+    TextOutW(dc, textort.links, textort.oben, anzeige.c_str(), static_cast<int>(anzeige.size()));
     SetDCBrushColor(dc, gdifarbe(farben[spieler]));
-    ellipse(dc, anzeigescheibe);
+    ellipse(dc, lage.imFeld(anzeigescheibe));
 
     return punktestand(feld, groesse);
 }
 
-void legendeMalen(HDC dc, int links, int oben) {
-    const Gewaehlt stift(dc, GetStockObject(DC_PEN));
+void legendeMalen(HDC dc, int links, int oben, Massstab massstab, Ursprung ort) {
+    const Stift rand(std::max(1, massstab.px(1)), legendenrand);
+    const Gewaehlt stift(dc, rand.objekt());
     const Gewaehlt pinsel(dc, GetStockObject(DC_BRUSH));
-    SetDCPenColor(dc, gdifarbe(legendenrand));
     for (const Legendenscheibe& scheibe : legende) {
         SetDCBrushColor(dc, gdifarbe(scheibe.farbe));
-        ellipse(dc, scheibe.kasten, links, oben);
+        const Kasten k = massstab.kasten(scheibe.kasten, ort.links, ort.oben);
+        ellipse(dc, {links + k.links, oben + k.oben, k.breite, k.hoehe});
     }
 }
 

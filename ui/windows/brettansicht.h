@@ -31,12 +31,15 @@ private:
     int breite_, hoehe_;
 };
 
-// Paints board, balls and indicator onto a W x H picture that is all white; the indicator's text
-// in `schrift`. Returns the score figures for the panel.
-Punktestand brettmalen(HDC dc, int breite, int hoehe, const Feld& feld, int groesse, int spieler,
+// Paints board, balls and indicator onto the board area's picture, which is all white, at the
+// scale and place `lage` gives; the indicator's text in `schrift`. Returns the score figures for
+// the panel.
+Punktestand brettmalen(HDC dc, const Brettlage& lage, const Feld& feld, int groesse, int spieler,
                        HFONT schrift);
 
-// The colour legend with its top-left corner at (links, oben), on what is already there.
-void legendeMalen(HDC dc, int links, int oben);
+// The colour legend at `massstab` on what is already there, its top-left corner at (links, oben):
+// `ort` is the legend's place in the 96-dpi client area, from which its discs take their scaled
+// places.
+void legendeMalen(HDC dc, int links, int oben, Massstab massstab, Ursprung ort);
 
 } // namespace folvarix

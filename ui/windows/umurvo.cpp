@@ -43,10 +43,9 @@ enum Kennung : int {
 // An error of a paint, shown once the paint is over.
 constexpr UINT fehlerNachricht = WM_APP + 1;
 
-// The layout was made at 96 dpi and is used in pixels whatever the screen's dpi, so a size in
-// points is fixed as the pixel height it has at 96 dpi (9 pt: 12 px).
-HFONT schrift(int punkte, bool fett = false) {
-    const int pixel = (punkte * 96 + 36) / 72;
+// A font at its size in points for the window's dpi (9 pt: 12 px at 96 dpi, 18 px at 144).
+HFONT schrift(Massstab massstab, int punkte, bool fett = false) {
+    const int pixel = massstab.schrifthoehe(punkte);
     // Verdana is a Windows face; where it is missing the mapper takes a sans-serif one.
     HFONT f = CreateFontW(-pixel, 0, 0, 0, fett ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -67,9 +66,32 @@ std::wstring fehlertext() {
     }
 }
 
-// A box of the score panel, moved from the panel into the client area.
+// A box of the left panel or of the score panel, moved into the client area (at 96 dpi).
+Kasten imLinken(const Kasten& k) {
+    return {formular::murvo.links + k.links, formular::murvo.oben + k.oben, k.breite, k.hoehe};
+}
 Kasten imSpielstand(const Kasten& k) {
-    return {formular::Panel15.links + k.links, formular::Panel15.oben + k.oben, k.breite, k.hoehe};
+    return imLinken(
+        {formular::Panel15.links + k.links, formular::Panel15.oben + k.oben, k.breite, k.hoehe});
+}
+
+// The dpi of the screen the window is on: per monitor where Windows tells it (Windows 10 1607
+// and later), else the system's.
+int fensterDpi(HWND fenster) {
+    using DpiFuerFenster = UINT(WINAPI*)(HWND);
+    static const auto dpiFuerFenster = reinterpret_cast<DpiFuerFenster>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (dpiFuerFenster != nullptr) {
+        if (const UINT dpi = dpiFuerFenster(fenster); dpi > 0) {
+            return static_cast<int>(dpi);
+        }
+    }
+    HDC bildschirm = GetDC(nullptr);
+    const int dpi = bildschirm != nullptr ? GetDeviceCaps(bildschirm, LOGPIXELSY) : 0;
+    if (bildschirm != nullptr) {
+        ReleaseDC(nullptr, bildschirm);
+    }
+    return dpi > 0 ? dpi : Massstab::grunddpi;
 }
 
 // The message box of a move, open in this thread, is closed as if its OK button were pressed.
@@ -120,7 +142,6 @@ private:
 
 Tnmurvo::Tnmurvo(HINSTANCE programm) : programm_(programm) {
     klassenAnmelden();
-    schriftenMachen();
     hellgrau_ = CreateSolidBrush(gdifarbe(formular::hellgrau));
     weiss_ = CreateSolidBrush(gdifarbe(weiss));
 
@@ -137,6 +158,9 @@ Tnmurvo::Tnmurvo(HINSTANCE programm) : programm_(programm) {
     }
     ACCEL ende{FVIRTKEY, VK_ESCAPE, kEnde};
     tasten_ = CreateAcceleratorTableW(&ende, 1);
+    // Laid out and drawn at the dpi of the screen the window is on; zeigen() gives it its size.
+    massstab_ = Massstab(fensterDpi(fenster_));
+    schriftenMachen();
 
     // Creation order is Tab order: Memo2, CB8, CB9, r4, r5, D3. Each of them is a group of its
     // own, so the arrow keys move no focus, as in the Linux window. A label comes right before the
@@ -144,6 +168,7 @@ Tnmurvo::Tnmurvo(HINSTANCE programm) : programm_(programm) {
     linkeLeisteBauen();
     spielstandBauen();
     brettBauen();
+    platzieren();
     benennen();
 
     FormCreate();
@@ -153,9 +178,8 @@ Tnmurvo::~Tnmurvo() {
     if (fenster_ != nullptr) {
         DestroyWindow(fenster_);
     }
-    for (HGDIOBJ objekt : {static_cast<HGDIOBJ>(verdana9_), static_cast<HGDIOBJ>(verdana9fett_),
-                           static_cast<HGDIOBJ>(verdana8_), static_cast<HGDIOBJ>(verdana10_),
-                           static_cast<HGDIOBJ>(hellgrau_), static_cast<HGDIOBJ>(weiss_)}) {
+    schriftenLoeschen();
+    for (HGDIOBJ objekt : {static_cast<HGDIOBJ>(hellgrau_), static_cast<HGDIOBJ>(weiss_)}) {
         if (objekt != nullptr) {
             DeleteObject(objekt);
         }
@@ -194,41 +218,48 @@ void Tnmurvo::klassenAnmelden() {
     RegisterClassExW(&brett);
 }
 
+// The fonts at the window's dpi; the ones made for another dpi go once the controls have the new.
 void Tnmurvo::schriftenMachen() {
-    verdana9_ = schrift(9);
-    verdana9fett_ = schrift(9, true);
-    verdana8_ = schrift(8);
-    verdana10_ = schrift(anzeigeSchriftpunkte);
+    verdana9_ = schrift(massstab_, 9);
+    verdana9fett_ = schrift(massstab_, 9, true);
+    verdana8_ = schrift(massstab_, 8);
+    verdana10_ = schrift(massstab_, anzeigeSchriftpunkte);
 }
 
-HWND Tnmurvo::steuerelement(const wchar_t* klasse, const std::string& text, DWORD stil, int links,
-                            int oben, int breite, int hoehe, int kennung, HFONT schrift) {
-    HWND h = CreateWindowExW(
-        0, klasse, breit(text).c_str(), WS_CHILD | WS_VISIBLE | stil, links, oben, breite, hoehe,
-        fenster_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kennung)), programm_, nullptr);
+void Tnmurvo::schriftenLoeschen() {
+    for (HFONT* f : {&verdana9_, &verdana9fett_, &verdana8_, &verdana10_}) {
+        if (*f != nullptr) {
+            DeleteObject(*f);
+            *f = nullptr;
+        }
+    }
+}
+
+// A control without place and font: platzieren() gives it both.
+HWND Tnmurvo::steuerelement(const wchar_t* klasse, const std::string& text, DWORD stil,
+                            int kennung) {
+    HWND h = CreateWindowExW(0, klasse, breit(text).c_str(), WS_CHILD | WS_VISIBLE | stil, 0, 0, 0,
+                             0, fenster_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kennung)),
+                             programm_, nullptr);
     if (h == nullptr) {
         throw std::runtime_error("Ein Steuerelement des Fensters kann nicht angelegt werden.");
     }
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(schrift), FALSE);
     return h;
 }
 
 // A numeric field with up and down buttons. The field cannot be edited (typing, deleting,
 // cutting and pasting change nothing); the buttons and the Up and Down keys step it by 1 within
 // its range, and a held button repeats.
-HWND Tnmurvo::spinEdit(int links, int oben, int breite, int hoehe, int kennung, int minimum,
-                       int maximum, int wert, HWND& knopf) {
+HWND Tnmurvo::spinEdit(int kennung, int minimum, int maximum, int wert, HWND& knopf) {
     HWND feld = steuerelement(L"EDIT", std::to_string(wert),
-                              WS_TABSTOP | WS_GROUP | ES_LEFT | ES_READONLY | ES_NUMBER, links,
-                              oben, breite, hoehe, kennung, verdana9_);
+                              WS_TABSTOP | WS_GROUP | ES_LEFT | ES_READONLY | ES_NUMBER, kennung);
     SetWindowLongPtrW(feld, GWL_EXSTYLE, GetWindowLongPtrW(feld, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
     SetWindowPos(feld, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     // The up-down control takes the right end of the field's box and steps the field's number.
     knopf = steuerelement(UPDOWN_CLASSW, "",
-                          UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0,
-                          0, 0, kennung + 1, verdana9_);
-    SendMessageW(knopf, UDM_SETBUDDY, reinterpret_cast<WPARAM>(feld), 0);
+                          UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                          kennung + 1);
     SendMessageW(knopf, UDM_SETRANGE32, minimum, maximum);
     SendMessageW(knopf, UDM_SETPOS32, 0, wert);
     // Subclassed after the up-down control took the field, so this sees the field's input first.
@@ -238,69 +269,50 @@ HWND Tnmurvo::spinEdit(int links, int oben, int breite, int hoehe, int kennung, 
 }
 
 void Tnmurvo::linkeLeisteBauen() {
-    const auto& m = formular::murvo; // the left panel, at the client area's top-left corner
     std::string regeln;
     for (const char* zeile : formular::regeln) {
         regeln += regeln.empty() ? zeile : std::string("\r\n") + zeile;
     }
     // Read-only, without border and scroll bars; lines wider than the box wrap at word
     // boundaries.
-    Memo2 = steuerelement(L"EDIT", regeln, WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_READONLY,
-                          m.links + formular::Memo2.links, m.oben + formular::Memo2.oben,
-                          formular::Memo2.breite, formular::Memo2.hoehe, kMemo2, verdana8_);
-    // The text's margins are 4 px on either side, whatever the font says.
-    SendMessageW(Memo2, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(4, 0));
+    Memo2 =
+        steuerelement(L"EDIT", regeln, WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_READONLY, kMemo2);
     SetWindowSubclass(Memo2, regelnProzedur, 0, 0);
     // The focus starts on the rules text, the first control in Tab order, as in the Linux
     // window; the window's activation gives it there.
     fokus_ = Memo2;
 
-    const auto knopf = [&](const Kasten& k, const char* text, DWORD stil, int kennung) {
-        return steuerelement(L"BUTTON", text, WS_TABSTOP | WS_GROUP | stil, m.links + k.links,
-                             m.oben + k.oben, k.breite, k.hoehe, kennung, verdana9_);
+    const auto knopf = [&](const char* text, DWORD stil, int kennung) {
+        return steuerelement(L"BUTTON", text, WS_TABSTOP | WS_GROUP | stil, kennung);
     };
-    CB8 = knopf(formular::CB8, formular::animation, BS_AUTOCHECKBOX, kCB8);
-    CB9 = knopf(formular::CB9, formular::computergegner, BS_AUTOCHECKBOX, kCB9);
+    CB8 = knopf(formular::animation, BS_AUTOCHECKBOX, kCB8);
+    CB9 = knopf(formular::computergegner, BS_AUTOCHECKBOX, kCB9);
 
-    const auto beschriftung = [&](const Kasten& k, const char* text) {
-        return steuerelement(L"STATIC", text, SS_LEFT | SS_NOPREFIX | SS_LEFTNOWORDWRAP,
-                             m.links + k.links, m.oben + k.oben, k.breite, k.hoehe, 0, verdana9_);
+    const auto beschriftung = [&](const char* text) {
+        return steuerelement(L"STATIC", text, SS_LEFT | SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0);
     };
-    const auto& f4 = formular::r4;
-    const auto& f5 = formular::r5;
-    L1 = beschriftung(formular::L1, formular::spielfeld);
+    L1 = beschriftung(formular::spielfeld);
     wert4_ = groessteGroesse;
-    r4 = spinEdit(m.links + f4.links, m.oben + f4.oben, f4.breite, f4.hoehe, kR4, kleinsteGroesse,
-                  groessteGroesse, wert4_, r4knopf);
-    L0 = beschriftung(formular::L0, formular::spieler);
+    r4 = spinEdit(kR4, kleinsteGroesse, groessteGroesse, wert4_, r4knopf);
+    L0 = beschriftung(formular::spieler);
     wert5_ = formular::startSpielerzahl;
-    r5 = spinEdit(m.links + f5.links, m.oben + f5.oben, f5.breite, f5.hoehe, kR5, wenigsteSpieler,
-                  meisteSpieler, wert5_, r5knopf);
+    r5 = spinEdit(kR5, wenigsteSpieler, meisteSpieler, wert5_, r5knopf);
 
-    D3 = knopf(formular::D3, formular::neuesSpiel, BS_PUSHBUTTON, kD3);
+    D3 = knopf(formular::neuesSpiel, BS_PUSHBUTTON, kD3);
     SetWindowSubclass(D3, knopfProzedur, 0, 0);
 }
 
 void Tnmurvo::spielstandBauen() {
-    const Kasten kopf = imSpielstand(formular::Panel16);
-    Panel16 = steuerelement(L"STATIC", formular::spielstand, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE,
-                            kopf.links, kopf.oben, kopf.breite, kopf.hoehe, 0, verdana9fett_);
-    const Kasten bild = imSpielstand(formular::Image2);
-    Image2 = steuerelement(L"STATIC", formular::legendeName, SS_OWNERDRAW, bild.links, bild.oben,
-                           bild.breite, bild.hoehe, kImage2, verdana9_);
+    Panel16 =
+        steuerelement(L"STATIC", formular::spielstand, SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0);
+    Image2 = steuerelement(L"STATIC", formular::legendeName, SS_OWNERDRAW, kImage2);
 
     HWND* labels[] = {&L2, &L4, &L5, &L6, &L7, &L8};
     HWND* bars[] = {&Pr1, &Pr2, &Pr3, &Pr4, &Pr5, &Pr6};
     for (int k = 1; k <= meisteSpieler; ++k) {
-        // A label is as wide as the widest count, up to its bar: it shows no more than its text
-        // on the panel's colour, as one sized to its text would.
-        const Kasten l = imSpielstand(formular::beschriftung(k));
-        const int bis = imSpielstand(formular::balken(k)).links - 2;
-        beschriftungen_[k] = steuerelement(L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_LEFTNOWORDWRAP,
-                                           l.links, l.oben, bis - l.links, l.hoehe, 0, verdana9_);
-        const Kasten b = imSpielstand(formular::balken(k));
-        balken_[k] = steuerelement(PROGRESS_CLASSW, "", PBS_SMOOTH, b.links, b.oben, b.breite,
-                                   b.hoehe, 0, verdana9_);
+        beschriftungen_[k] =
+            steuerelement(L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0);
+        balken_[k] = steuerelement(PROGRESS_CLASSW, "", PBS_SMOOTH, 0);
         SendMessageW(balken_[k], PBM_SETRANGE32, 0, 100);
         SendMessageW(balken_[k], PBM_SETPOS, 0, 0);
         *labels[k - 1] = beschriftungen_[k];
@@ -309,14 +321,92 @@ void Tnmurvo::spielstandBauen() {
 }
 
 void Tnmurvo::brettBauen() {
-    const Kasten& p7 = formular::P7;
     PB1 = CreateWindowExW(0, brettklasse, breit(formular::brettName).c_str(), WS_CHILD | WS_VISIBLE,
-                          p7.links + formular::PB1.links, p7.oben + formular::PB1.oben,
-                          formular::PB1.breite, formular::PB1.hoehe, fenster_,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPB1)), programm_, this);
+                          0, 0, 0, 0, fenster_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPB1)),
+                          programm_, this);
     if (PB1 == nullptr) {
         throw std::runtime_error("Das Spielbrett kann nicht angelegt werden.");
     }
+}
+
+// Every control at its place of the form and in its font, both at the window's dpi: the form's
+// 96-dpi boxes in the client area, each through the one rounding rule (Massstab).
+void Tnmurvo::platzieren() {
+    const auto setzen = [&](HWND h, const Kasten& imFenster, HFONT schrift) {
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(schrift), FALSE);
+        const Kasten k = massstab_.kasten(imFenster);
+        SetWindowPos(h, nullptr, k.links, k.oben, k.breite, k.hoehe, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    setzen(Memo2, imLinken(formular::Memo2), verdana8_);
+    // The text's margin, 4 px at 96 dpi, whatever the font says.
+    SendMessageW(Memo2, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(massstab_.px(4), 0));
+    setzen(CB8, imLinken(formular::CB8), verdana9_);
+    setzen(CB9, imLinken(formular::CB9), verdana9_);
+    setzen(L1, imLinken(formular::L1), verdana9_);
+    spinEditPlatzieren(r4, r4knopf, imLinken(formular::r4));
+    setzen(L0, imLinken(formular::L0), verdana9_);
+    spinEditPlatzieren(r5, r5knopf, imLinken(formular::r5));
+    setzen(D3, imLinken(formular::D3), verdana9_);
+
+    setzen(Panel16, imSpielstand(formular::Panel16), verdana9fett_);
+    setzen(Image2, imSpielstand(formular::Image2), verdana9_);
+    for (int k = 1; k <= meisteSpieler; ++k) {
+        // A label is as wide as the widest count, up to its bar: it shows no more than its text
+        // on the panel's colour, as one sized to its text would.
+        const Kasten l = imSpielstand(formular::beschriftung(k));
+        const Kasten b = imSpielstand(formular::balken(k));
+        setzen(beschriftungen_[k], {l.links, l.oben, b.links - 2 - l.links, l.hoehe}, verdana9_);
+        setzen(balken_[k], b, verdana9_);
+    }
+
+    const Kasten& p7 = formular::P7;
+    setzen(PB1,
+           {p7.links + formular::PB1.links, p7.oben + formular::PB1.oben, formular::PB1.breite,
+            formular::PB1.hoehe},
+           verdana10_);
+}
+
+// The up-down control takes the right end of the field's box, as wide as Windows makes it for the
+// field at 96 dpi: both are laid out there first, and then scaled like every other box.
+void Tnmurvo::spinEditPlatzieren(HWND feld, HWND knopf, const Kasten& kasten) {
+    SendMessageW(feld, WM_SETFONT, reinterpret_cast<WPARAM>(verdana9_), FALSE);
+    SetWindowPos(feld, nullptr, kasten.links, kasten.oben, kasten.breite, kasten.hoehe,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(knopf, UDM_SETBUDDY, reinterpret_cast<WPARAM>(feld), 0);
+    for (HWND h : {feld, knopf}) {
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, fenster_, reinterpret_cast<POINT*>(&r), 2);
+        const Kasten k = massstab_.kasten({r.left, r.top, r.right - r.left, r.bottom - r.top});
+        SetWindowPos(h, nullptr, k.links, k.oben, k.breite, k.hoehe, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The board at the window's dpi, in the board area's pixels.
+Brettlage Tnmurvo::brettlage() const {
+    const Kasten& p7 = formular::P7;
+    return Brettlage(massstab_,
+                     {p7.links + formular::PB1.links, p7.oben + formular::PB1.oben,
+                      formular::PB1.breite, formular::PB1.hoehe},
+                     spiel_->groesse());
+}
+
+// The window moved to a screen of another dpi, or the screen's scale changed: every control,
+// font and picture anew at the new one.
+void Tnmurvo::massstabSetzen(Massstab massstab) {
+    if (massstab == massstab_) {
+        return;
+    }
+    massstab_ = massstab;
+    HFONT alt[] = {verdana9_, verdana9fett_, verdana8_, verdana10_};
+    schriftenMachen();
+    platzieren();
+    for (HFONT f : alt) {
+        DeleteObject(f);
+    }
+    RedrawWindow(fenster_, nullptr, nullptr,
+                 RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // Names for a screen reader where the control's own text, or the label before it, is not one.
@@ -333,24 +423,37 @@ void Tnmurvo::benennen() {
 }
 
 void Tnmurvo::zeigen() {
-    // The client area is 945 x 673 below the menu bar, whatever the frame's metrics.
-    RECT innen;
-    RECT aussen;
-    GetClientRect(fenster_, &innen);
-    GetWindowRect(fenster_, &aussen);
-    const int breite = aussen.right - aussen.left + formular::breite - innen.right;
-    const int hoehe = aussen.bottom - aussen.top + formular::hoehe - innen.bottom;
+    groesseAnpassen();
     // In the middle of the screen's work area.
+    RECT aussen;
+    GetWindowRect(fenster_, &aussen);
+    const int breite = aussen.right - aussen.left;
+    const int hoehe = aussen.bottom - aussen.top;
     MONITORINFO bildschirm{};
     bildschirm.cbSize = sizeof bildschirm;
     GetMonitorInfoW(MonitorFromWindow(fenster_, MONITOR_DEFAULTTOPRIMARY), &bildschirm);
     const RECT& a = bildschirm.rcWork;
     SetWindowPos(fenster_, nullptr, a.left + (a.right - a.left - breite) / 2,
-                 a.top + (a.bottom - a.top - hoehe) / 2, breite, hoehe, SWP_NOZORDER);
+                 a.top + (a.bottom - a.top - hoehe) / 2, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     ShowWindow(fenster_, SW_SHOW);
     // Active at once, so that Escape reaches it, also where no window manager activates it.
     SetForegroundWindow(fenster_);
     UpdateWindow(fenster_);
+}
+
+// The client area is the form's 945 x 673 at the window's dpi, below the menu bar, whatever the
+// frame's metrics; the window keeps its place.
+void Tnmurvo::groesseAnpassen() {
+    RECT innen;
+    RECT aussen;
+    GetClientRect(fenster_, &innen);
+    GetWindowRect(fenster_, &aussen);
+    const int breite = aussen.right - aussen.left + massstab_.px(formular::breite) - innen.right;
+    const int hoehe = aussen.bottom - aussen.top + massstab_.px(formular::hoehe) - innen.bottom;
+    if (breite != aussen.right - aussen.left || hoehe != aussen.bottom - aussen.top) {
+        SetWindowPos(fenster_, nullptr, 0, 0, breite, hoehe,
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    }
 }
 
 // ---- messages -----------------------------------------------------------------------------------
@@ -520,6 +623,17 @@ LRESULT Tnmurvo::fensterNachricht(UINT art, WPARAM w, LPARAM l) {
             MessageBoxW(fenster_, text.c_str(), titel, MB_OK | MB_ICONERROR);
         }
         return 0;
+    case WM_DPICHANGED: {
+        // Windows suggests the window's new place and size at the new dpi: taken, then the
+        // client area made exactly the form's at that dpi, should the frame round otherwise.
+        massstabSetzen(Massstab(HIWORD(w)));
+        const RECT& vorschlag = *reinterpret_cast<const RECT*>(l);
+        SetWindowPos(fenster_, nullptr, vorschlag.left, vorschlag.top,
+                     vorschlag.right - vorschlag.left, vorschlag.bottom - vorschlag.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        groesseAnpassen();
+        return 0;
+    }
     case WM_CLOSE:
         schliessen();
         return 0;
@@ -559,9 +673,10 @@ void Tnmurvo::befehl(int kennung, int meldungsart) {
 
 // The panels: the client area white, the left side light grey.
 void Tnmurvo::hintergrundMalen(HDC dc) {
-    RECT alles{0, 0, formular::breite, formular::hoehe};
+    RECT alles;
+    GetClientRect(fenster_, &alles);
     FillRect(dc, &alles, weiss_);
-    const Kasten& m = formular::murvo;
+    const Kasten m = massstab_.kasten(formular::murvo);
     RECT links{m.links, m.oben, m.links + m.breite, m.oben + m.hoehe};
     FillRect(dc, &links, hellgrau_);
 }
@@ -581,7 +696,9 @@ LRESULT Tnmurvo::steuerfarbe(HDC dc, HWND steuer) {
 
 void Tnmurvo::legendeMalen(const DRAWITEMSTRUCT& was) {
     FillRect(was.hDC, &was.rcItem, hellgrau_);
-    folvarix::legendeMalen(was.hDC, was.rcItem.left, was.rcItem.top);
+    const Kasten ort = imSpielstand(formular::Image2);
+    folvarix::legendeMalen(was.hDC, was.rcItem.left, was.rcItem.top, massstab_,
+                           {ort.links, ort.oben});
 }
 
 // The up-down control reports every press, also one at the end of its range that changes
@@ -722,10 +839,7 @@ void Tnmurvo::PB1MouseDown(int x, int y) {
     if (ablauf_.laeuft()) {
         return; // one move at a time: a press while a move runs is ignored
     }
-    RECT flaeche;
-    GetClientRect(PB1, &flaeche);
-    const auto [spalte, zeile] =
-        feldbestimmen(x, y, flaeche.right, flaeche.bottom, spiel_->groesse());
+    const auto [spalte, zeile] = brettlage().feldbestimmen(x, y);
     ablauf_.beginnen();
     try {
         spiel_->ziehen(spalte, zeile);
@@ -806,7 +920,7 @@ void Tnmurvo::bildZeigen(HDC ziel) {
     RECT flaeche;
     GetClientRect(PB1, &flaeche);
     const Bild bild(ziel, flaeche.right, flaeche.bottom);
-    stand_ = brettmalen(bild.dc(), flaeche.right, flaeche.bottom, spiel_->feld(), spiel_->groesse(),
+    stand_ = brettmalen(bild.dc(), brettlage(), spiel_->feld(), spiel_->groesse(),
                         spiel_->spieler(), verdana10_);
     bild.kopieren(ziel);
 }

@@ -77,14 +77,18 @@ private:
 
     void klassenAnmelden();
     void schriftenMachen();
+    void schriftenLoeschen();
     void linkeLeisteBauen();
     void spielstandBauen();
     void brettBauen();
     void benennen();
-    HWND steuerelement(const wchar_t* klasse, const std::string& text, DWORD stil, int links,
-                       int oben, int breite, int hoehe, int kennung, HFONT schrift);
-    HWND spinEdit(int links, int oben, int breite, int hoehe, int kennung, int minimum, int maximum,
-                  int wert, HWND& knopf);
+    HWND steuerelement(const wchar_t* klasse, const std::string& text, DWORD stil, int kennung);
+    HWND spinEdit(int kennung, int minimum, int maximum, int wert, HWND& knopf);
+    void massstabSetzen(Massstab massstab);
+    void platzieren();
+    void spinEditPlatzieren(HWND feld, HWND knopf, const Kasten& kasten);
+    void groesseAnpassen();
+    Brettlage brettlage() const;
 
     void hintergrundMalen(HDC dc);
     void legendeMalen(const DRAWITEMSTRUCT& was);
@@ -104,6 +108,7 @@ private:
 
     HINSTANCE programm_;
     HWND fenster_ = nullptr;
+    Massstab massstab_; // the screen's dpi the window is laid out and drawn at
     HACCEL tasten_ = nullptr;
     HFONT verdana9_ = nullptr, verdana9fett_ = nullptr, verdana8_ = nullptr, verdana10_ = nullptr;
     HBRUSH hellgrau_ = nullptr, weiss_ = nullptr;
