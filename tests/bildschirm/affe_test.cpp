@@ -284,9 +284,9 @@ private:
     std::string halten() {
         bool groesse = zahl(2) == 0;
         const bool hoch = zahl(2) == 0;
-        // Windows' spin edits show their values in a font the model cannot render; there only
+        // Where the spin edits' values are not read (Windows' font, or a scaled toolkit's), only
         // Spielfeld's end shows, in the board's size.
-        groesse = groesse || testserver().art() == "wein";
+        groesse = groesse || (testserver().vergleichbar() & massstabsteile() & drehfelder) == 0;
         const std::string was = std::string("holding ") + (groesse ? "Spielfeld" : "Spieler") +
                                 (hoch ? " up" : " down");
         if (!p_.drehknopfHalten(groesse ? Fokus::r4 : Fokus::r5, hoch)) {

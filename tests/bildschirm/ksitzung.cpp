@@ -415,23 +415,9 @@ KWinServer::KWinServer() {
     for (const char* teil : {"/bin", "/config", "/cache", "/data", "/skripte"}) {
         mkdir((ordner_ + teil).c_str(), 0700);
     }
-    // A killed test cannot remove the folder itself: a shell of its own does, once the test's
-    // end has closed its pipe and KWin's end has let go of its socket's lock.
-    int leine[2];
-    if (pipe2(leine, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t eingang;
-    posix_spawn_file_actions_init(&eingang);
-    posix_spawn_file_actions_adddup2(&eingang, leine[0], 0);
-    aufraeumer_ = prozessStarten({"sh", "-c",
-                                  "cat >/dev/null; flock \"$0/laufzeit/folvarix.lock\" true "
-                                  "2>/dev/null; rm -rf \"$0\"",
-                                  ordner_},
-                                 {"PATH=/usr/bin:/bin"}, &eingang);
-    posix_spawn_file_actions_destroy(&eingang);
-    close(leine[0]);
-    leine_ = leine[1];
+    // Removed by a shell of its own should the test be killed, once KWin's end has let go of its
+    // socket's lock.
+    std::tie(aufraeumer_, leine_) = aufraeumerStarten(ordner_, "laufzeit/folvarix.lock");
     try {
         // The copy drops the file capability; its name stays, as KWin's own platform plugin
         // loads only into a program of that name.

@@ -117,7 +117,8 @@ bool Pruefstand::drehknopfHalten(Fokus feld, bool hoch) {
     modell_->drehknopfHalten(feld, hoch);
     const Anzeige soll = modell_->anzeige();
     // Where the values cannot be read (Windows' spin edits), Spielfeld's shows in the board.
-    const unsigned teil = (server_.vergleichbar() & drehfelder) != 0 ? drehfelder : brett;
+    const unsigned teil =
+        (server_.vergleichbar() & massstabsteile() & drehfelder) != 0 ? drehfelder : brett;
     const bool amEnde = warteBis(
         [&] { return abweichungen(programm_->bild(), soll, teil).empty(); }, langeGeduld, 10ms);
     programm_->knopfLoslassen(1);
@@ -141,8 +142,8 @@ std::optional<std::size_t> Pruefstand::imZugAnhalten(const Bild& vorher) {
 
 Bild Pruefstand::brettflaeche() {
     const Fenster& f = programm_->hauptfenster();
-    return programm_->bildschirm(f.x + anordnung::PB1.x, f.y + programm_->menuehoehe(),
-                                 anordnung::PB1.breite, anordnung::PB1.hoehe);
+    const Rechteck b = px(anordnung::PB1);
+    return programm_->bildschirm(f.x + b.x, f.y + programm_->menuehoehe() + b.y, b.breite, b.hoehe);
 }
 
 std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
@@ -150,7 +151,7 @@ std::vector<std::string> Pruefstand::abwarten(unsigned teile, Dauer geduld) {
     const Anzeige soll = modell_->anzeige();
     const auto ende = std::chrono::steady_clock::now() + geduld;
     std::vector<std::string> unterschiede;
-    teile &= server_.vergleichbar();
+    teile &= server_.vergleichbar() & massstabsteile();
     for (;;) {
         programm_->abgleichen();
         unterschiede = abweichungen(programm_->bild(), soll, teile);
@@ -194,12 +195,12 @@ std::vector<std::string> Pruefstand::meldungenBeantworten(int art, Dauer geduld)
                              std::to_string(dy / 2) + " px off the middle of the screen");
         }
         // Windows draws its box in a font of its own, which the model cannot render.
-        const bool gezeigt = (server_.vergleichbar() & meldungstext) == 0 ||
+        const bool gezeigt = (server_.vergleichbar() & massstabsteile() & meldungstext) == 0 ||
                              warteBis(
                                  [&] {
                                      const Bild bild =
                                          programm_->bildschirm(box.x, box.y, box.breite, box.hoehe);
-                                     return zeigtText(bild, {0, 0, box.breite, box.hoehe - 36},
+                                     return zeigtText(bild, {0, 0, box.breite, box.hoehe - px(36)},
                                                       text, Schrift::desktop);
                                  },
                                  geduld, 20ms);

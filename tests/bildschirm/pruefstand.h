@@ -38,7 +38,8 @@ public:
     void taste(Taste taste, unsigned modifikatoren = keiner);
     // A spin button held down until the spin edit shows the end of its range, then let go: the
     // toolkit's repeat takes as long as it takes on a busy machine. False when the end never
-    // shows. Under Wine only Spielfeld's can be held: its end shows in the board's size.
+    // shows. Where the values are not read (under Wine, or scaled) only Spielfeld's can be held:
+    // its end shows in the board's size.
     bool drehknopfHalten(Fokus feld, bool hoch);
 
     // For input during the last action's animated cascade: waits until the board area (see

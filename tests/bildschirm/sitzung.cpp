@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +16,20 @@
 extern char** environ;
 
 namespace folvarix::bildschirm {
+
+int dpi() {
+    static const int zoll = [] {
+        const char* wert = std::getenv("FOLVARIX_BILDSCHIRM_DPI");
+        return wert != nullptr && *wert != '\0' ? std::atoi(wert) : 96;
+    }();
+    return zoll;
+}
+
+int px(int v, int zoll) {
+    // Rounded down, also below zero (the menu bar lies above the client area).
+    const long z = static_cast<long>(v) * zoll + 48;
+    return static_cast<int>(z >= 0 ? z / 96 : -((-z + 95) / 96));
+}
 
 Bild Bild::ausschnitt(int x, int y, int b, int h) const {
     Bild teil;
@@ -85,6 +100,32 @@ void ordnerEntfernen(std::string& ordner) {
         std::filesystem::remove_all(ordner, egal);
         ordner.clear();
     }
+}
+
+std::pair<pid_t, int> aufraeumerStarten(const std::string& ordner, const std::string& sperre) {
+    int leine[2];
+    if (pipe2(leine, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t eingang;
+    posix_spawn_file_actions_init(&eingang);
+    posix_spawn_file_actions_adddup2(&eingang, leine[0], 0);
+    pid_t pid = -1;
+    try {
+        pid = prozessStarten({"sh", "-c",
+                              "cat >/dev/null; [ -z \"$1\" ] || flock \"$0/$1\" true 2>/dev/null; "
+                              "rm -rf \"$0\"",
+                              ordner, sperre},
+                             {"PATH=/usr/bin:/bin"}, &eingang);
+    } catch (...) {
+        posix_spawn_file_actions_destroy(&eingang);
+        close(leine[0]);
+        close(leine[1]);
+        throw;
+    }
+    posix_spawn_file_actions_destroy(&eingang);
+    close(leine[0]);
+    return {pid, leine[1]};
 }
 
 std::pair<pid_t, int> prozessMitAusgabe(const std::vector<std::string>& argumente,
@@ -161,6 +202,12 @@ Programm::Programm(const Anzeigeserver& server, const std::string& pfad,
     const std::vector<std::string> anzeige = server.umgebung();
     env.insert(env.end(), anzeige.begin(), anzeige.end());
     env.insert(env.end(), umgebung.begin(), umgebung.end());
+    if (dpi() != 96 && server.art() != "wein") {
+        // Qt scales the whole window by the factor (the program turns Qt's own choice of it off).
+        char faktor[32];
+        std::snprintf(faktor, sizeof faktor, "QT_SCALE_FACTOR=%g", dpi() / 96.0);
+        env.emplace_back(faktor);
+    }
     posix_spawn_file_actions_t aktionen;
     posix_spawn_file_actions_init(&aktionen);
     posix_spawn_file_actions_addopen(&aktionen, 1, protokoll_.c_str(), O_WRONLY | O_APPEND, 0);
@@ -171,7 +218,8 @@ Programm::Programm(const Anzeigeserver& server, const std::string& pfad,
     const bool gezeigt = warteBis(
         [this] {
             for (const Fenster& f : sitzung_.fenster->fensterVon(pid_)) {
-                if (f.titel == "Folvarix" && f.breite == 945 && f.hoehe > 673) {
+                if (f.titel == "Folvarix" && f.breite == px(clientBreite) &&
+                    f.hoehe > px(clientHoehe)) {
                     haupt_ = f;
                     return true;
                 }
@@ -199,12 +247,12 @@ Programm::~Programm() {
 // ---- input -------------------------------------------------------------------------------------
 
 void Programm::bewegen(int x, int y) {
-    sitzung_.eingabe->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
+    sitzung_.eingabe->zeiger(haupt_.x + px(x), haupt_.y + menuehoehe() + px(y));
     sitzung_.eingabe->senden();
 }
 
 void Programm::klick(int x, int y, int knopfNummer, unsigned welche) {
-    sitzung_.eingabe->zeiger(haupt_.x + x, haupt_.y + menuehoehe() + y);
+    sitzung_.eingabe->zeiger(haupt_.x + px(x), haupt_.y + menuehoehe() + px(y));
     modifikatoren(welche, true);
     sitzung_.eingabe->knopf(knopfNummer, true);
     sitzung_.eingabe->knopf(knopfNummer, false);
@@ -289,7 +337,7 @@ Bild Programm::bildschirm(int x, int y, int breite, int hoehe) {
 }
 
 Bild Programm::bild() {
-    return bildschirm(haupt_.x, haupt_.y + menuehoehe(), 945, 673);
+    return bildschirm(haupt_.x, haupt_.y + menuehoehe(), px(clientBreite), px(clientHoehe));
 }
 
 std::vector<Fenster> Programm::nebenfenster() {

@@ -31,6 +31,20 @@ using XWindow = unsigned long;
 // that only a fault runs it out, however busy the machine.
 inline constexpr Dauer langeGeduld = 60000ms;
 
+// The screen's resolution the program is laid out for, in dots per inch: what
+// FOLVARIX_BILDSCHIRM_DPI says for the whole test run, 96 (the form's own pixels) when unset.
+int dpi();
+// A place or edge v of the 96-dpi layout, in client-area pixels, at `zoll` dpi: v * zoll / 96
+// rounded to the nearest, an exact half up, as Windows' MulDiv rounds. A box maps its two edges
+// apart, so that boxes which touch at 96 dpi still touch.
+int px(int v, int zoll);
+inline int px(int v) {
+    return px(v, dpi());
+}
+// The client area of the main window at 96 dpi, below the menu bar.
+inline constexpr int clientBreite = 945;
+inline constexpr int clientHoehe = 673;
+
 // A picture read from the server: 0xRRGGBB per pixel, row by row.
 struct Bild {
     int breite = 0;
@@ -160,11 +174,13 @@ public:
     Programm(const Programm&) = delete;
     Programm& operator=(const Programm&) = delete;
 
-    // The main window once it is shown; the menu bar lies above the 945 x 673 client area.
+    // The main window once it is shown; the menu bar lies above the client area (945 x 673 at
+    // 96 dpi, px() of that at others).
     const Fenster& hauptfenster() const { return haupt_; }
-    int menuehoehe() const { return haupt_.hoehe - 673; }
+    int menuehoehe() const { return haupt_.hoehe - px(clientHoehe); }
 
-    // Input through the server, at client-area coordinates of the main window. A click and a key
+    // Input through the server, at client-area coordinates of the main window in the 96-dpi
+    // layout's pixels (at another dpi the press lands on px() of them). A click and a key
     // reach the server in one piece, press and release together, so that however busy the
     // machine, the server never sees a button or a key held down between them (which would be a
     // held press, and repeat).
@@ -204,7 +220,7 @@ public:
     // a key sent before it goes to another window. False when the time is up or the program ended.
     bool warteAufFokus(XWindow fenster, Dauer geduld = langeGeduld);
 
-    // The client area of the main window (945 x 673 below the menu bar), as the screen shows it.
+    // The client area of the main window (below the menu bar), as the screen shows it.
     Bild bild();
     // Any rectangle of the screen.
     Bild bildschirm(int x, int y, int breite, int hoehe);
@@ -260,6 +276,11 @@ void prozessBeenden(pid_t pid);
 void prozessEndenLassen(pid_t& pid);
 // Removes a folder with all it holds, and forgets its name.
 void ordnerEntfernen(std::string& ordner);
+// A killed test cannot remove its folder itself: this starts a shell of its own that does, once
+// the pipe whose writing end it returns is closed (by the test, or by the test's end), and once
+// the lock on `sperre` (a file in the folder; none when empty) is free. Returns the shell's pid
+// and the pipe's end, which the caller closes before it reaps the shell.
+std::pair<pid_t, int> aufraeumerStarten(const std::string& ordner, const std::string& sperre = {});
 // Starts a program whose standard output goes into a pipe, its errors into the file `fehler`;
 // returns its pid and the pipe's end to read from, which the caller closes.
 std::pair<pid_t, int> prozessMitAusgabe(const std::vector<std::string>& argumente,

@@ -58,9 +58,9 @@ enum class Lage { innen, aussen, rand };
 
 // Where a pixel lies against an ellipse drawn in its box; pixels near the outline are left out,
 // since which of them a renderer colours is its own business.
-Lage lage(const Ball& b, int px, int py) {
+Lage lage(const Ball& b, int x, int y) {
     const double rx = (b.breite - 1) / 2, ry = (b.hoehe - 1) / 2;
-    const double dx = (px - (b.links + rx)) / rx, dy = (py - (b.oben + ry)) / ry;
+    const double dx = (x - (b.links + rx)) / rx, dy = (y - (b.oben + ry)) / ry;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d < 0.78) {
         return Lage::innen;
@@ -68,8 +68,23 @@ Lage lage(const Ball& b, int px, int py) {
     return d > 1.22 ? Lage::aussen : Lage::rand;
 }
 
+// A ball's box at (x, y) of the 96-dpi layout, in the screen's client-area pixels: each edge
+// through px().
+Ball skaliert(const Ball& b, int x, int y) {
+    const int links = x + static_cast<int>(b.links), oben = y + static_cast<int>(b.oben);
+    const int rechts = links + static_cast<int>(b.breite), unten = oben + static_cast<int>(b.hoehe);
+    return {static_cast<double>(px(links)), static_cast<double>(px(oben)),
+            static_cast<double>(px(rechts) - px(links)), static_cast<double>(px(unten) - px(oben))};
+}
+
+// The pixels beside a line that are left out: one at 96 dpi, where a line is one pixel wide;
+// scaled, how wide a renderer draws a line and where it puts its antialiasing is its own business.
+int linienrand() {
+    return dpi() == 96 ? 1 : 2;
+}
+
 struct Ursprung {
-    int links, oben; // of the board, in client-area pixels
+    int links, oben; // of the board, in the layout's client-area pixels
 };
 
 Ursprung brettursprung(int groesse) {
@@ -88,8 +103,10 @@ void melden(std::vector<std::string>& aus, const char* format, auto... werte) {
 void zellePruefen(const Bild& bild, const Anzeige& soll, int c, int r, Ursprung u,
                   std::vector<std::string>& aus) {
     const int x0 = u.links + 40 * (c - 1), y0 = u.oben + 40 * (r - 1);
-    for (int i = 0; i <= 40; ++i) {
-        if (bild.farbe(x0 + i, y0) != schwarz || bild.farbe(x0, y0 + i) != schwarz) {
+    const int links = px(x0), oben = px(y0), rechts = px(x0 + 40), unten = px(y0 + 40);
+    for (int i = 0; i <= std::max(rechts - links, unten - oben); ++i) {
+        if ((links + i <= rechts && bild.farbe(links + i, oben) != schwarz) ||
+            (oben + i <= unten && bild.farbe(links, oben + i) != schwarz)) {
             melden(aus, "cell (%d, %d): its outline is not black at offset %d", c, r, i);
             return;
         }
@@ -97,13 +114,17 @@ void zellePruefen(const Bild& bild, const Anzeige& soll, int c, int r, Ursprung 
     const Zellcode code = soll.feld[c][r];
     const int eigner = code / 10;
     const std::uint32_t fuellung = eigner == soll.spieler ? aqua : weiss;
-    const auto& baelle = glyphe(glyphenart(code % 10));
+    std::vector<Ball> baelle;
+    for (const Ball& b : glyphe(glyphenart(code % 10))) {
+        baelle.push_back(skaliert(b, x0, y0));
+    }
     const std::uint32_t ballfarbe = eigner >= 0 && eigner <= 6 ? farben[eigner] : weiss;
-    for (int py = 1; py < 40; ++py) {
-        for (int px = 1; px < 40; ++px) {
+    const int rand = linienrand();
+    for (int y = oben + rand; y <= unten - rand; ++y) {
+        for (int x = links + rand; x <= rechts - rand; ++x) {
             bool innen = false, unklar = false;
             for (const Ball& b : baelle) {
-                const Lage l = lage(b, px, py);
+                const Lage l = lage(b, x, y);
                 innen = innen || l == Lage::innen;
                 unklar = unklar || l == Lage::rand;
             }
@@ -111,10 +132,10 @@ void zellePruefen(const Bild& bild, const Anzeige& soll, int c, int r, Ursprung 
                 continue;
             }
             const std::uint32_t sollFarbe = innen ? ballfarbe : fuellung;
-            const std::uint32_t ist = bild.farbe(x0 + px, y0 + py);
+            const std::uint32_t ist = bild.farbe(x, y);
             if (ist != sollFarbe) {
                 melden(aus, "cell (%d, %d) holding %d: pixel (%d, %d) of its square is %s, not %s",
-                       c, r, code, px, py, hex(ist).c_str(), hex(sollFarbe).c_str());
+                       c, r, code, x - links, y - oben, hex(ist).c_str(), hex(sollFarbe).c_str());
                 return;
             }
         }
@@ -130,20 +151,24 @@ void brettPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::string
         }
     }
     // The right and bottom outlines, then white all round the board: its size and place.
-    const int seite = 40 * n;
+    const int links = px(u.links), oben = px(u.oben);
+    const int rechts = px(u.links + 40 * n), unten = px(u.oben + 40 * n);
+    const int seite = std::max(rechts - links, unten - oben);
     for (int i = 0; i <= seite; ++i) {
-        if (bild.farbe(u.links + seite, u.oben + i) != schwarz ||
-            bild.farbe(u.links + i, u.oben + seite) != schwarz) {
+        if ((oben + i <= unten && bild.farbe(rechts, oben + i) != schwarz) ||
+            (links + i <= rechts && bild.farbe(links + i, unten) != schwarz)) {
             melden(aus, "board of %d: the right or bottom outline is not black at %d", n, i);
             break;
         }
     }
+    // Past the right and bottom outlines, which a scaled line may widen.
+    const int breit = linienrand() - 1;
     for (int i = -3; i <= seite + 3; ++i) {
         for (int abstand = 1; abstand <= 3; ++abstand) {
-            const Punkt punkte[] = {{u.links - abstand, u.oben + i},
-                                    {u.links + seite + abstand, u.oben + i},
-                                    {u.links + i, u.oben - abstand},
-                                    {u.links + i, u.oben + seite + abstand}};
+            const Punkt punkte[] = {{links - abstand, oben + i},
+                                    {rechts + breit + abstand, oben + i},
+                                    {links + i, oben - abstand},
+                                    {links + i, unten + breit + abstand}};
             for (const Punkt& p : punkte) {
                 if (bild.farbe(p.x, p.y) != weiss) {
                     melden(aus, "board of %d: pixel (%d, %d) beside the board is %s, not white", n,
@@ -161,16 +186,17 @@ constexpr Ball scheibe{160, 6, 18, 18}; // in the board area's pixels
 
 void anzeigerPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::string>& aus) {
     const int x = anordnung::PB1.x, y = anordnung::PB1.y;
-    for (int py = 0; py < 30; ++py) {
-        for (int px = 155; px < 185; ++px) {
-            const Lage l = lage(scheibe, px, py);
+    const Ball b = skaliert(scheibe, x, y);
+    for (int py = px(y); py < px(y + 30); ++py) {
+        for (int pxl = px(x + 155); pxl < px(x + 185); ++pxl) {
+            const Lage l = lage(b, pxl, py);
             if (l == Lage::rand) {
                 continue;
             }
             const std::uint32_t sollFarbe = l == Lage::innen ? farben[soll.spieler] : weiss;
-            if (bild.farbe(x + px, y + py) != sollFarbe) {
-                melden(aus, "indicator: pixel (%d, %d) is %s, not %s (player %d)", px, py,
-                       hex(bild.farbe(x + px, y + py)).c_str(), hex(sollFarbe).c_str(),
+            if (bild.farbe(pxl, py) != sollFarbe) {
+                melden(aus, "indicator: pixel (%d, %d) is %s, not %s (player %d)", pxl - px(x),
+                       py - px(y), hex(bild.farbe(pxl, py)).c_str(), hex(sollFarbe).c_str(),
                        soll.spieler);
                 return;
             }
@@ -182,7 +208,7 @@ void anzeigerPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::str
 
 // The filled pixels of a bar's middle row, and the same for a bar position: a bar 86 px wide.
 int balkenfuellung(const Bild& bild, int k) {
-    const Rechteck b = anordnung::balken(k);
+    const Rechteck b = px(anordnung::balken(k));
     int gefuellt = 0;
     for (int x = b.x; x < b.x + b.breite; ++x) {
         gefuellt += blaeulich(bild.farbe(x, b.mitteY()));
@@ -191,7 +217,8 @@ int balkenfuellung(const Bild& bild, int k) {
 }
 
 int erwarteteFuellung(int wert) {
-    return wert * anordnung::balken(1).breite / 100;
+    const Rechteck b = anordnung::balken(1);
+    return px(b.x + wert * b.breite / 100) - px(b.x);
 }
 
 // Whether bar k shows its position, within a pixel.
@@ -227,7 +254,7 @@ void balkenPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::strin
 
 void beschriftungenPruefen(const Bild& bild, const Anzeige& soll, std::vector<std::string>& aus) {
     for (int k = 1; k <= 6; ++k) {
-        if (!zeigtText(bild, anordnung::beschriftung(k), soll.beschriftung[k])) {
+        if (!zeigtText(bild, px(anordnung::beschriftung(k)), soll.beschriftung[k])) {
             melden(aus, "label %d does not show \"%s\"", k, soll.beschriftung[k].c_str());
         }
     }
@@ -238,7 +265,7 @@ void legendePruefen(const Bild& bild, std::vector<std::string>& aus) {
     constexpr std::array<std::uint32_t, 6> scheiben = {0xfc0404, 0xfc04fc, 0x008000,
                                                        0x800080, 0xfcfc04, 0x444444};
     for (std::size_t i = 0; i < oben.size(); ++i) {
-        const int x = anordnung::Image2.x + 10, y = anordnung::Image2.y + oben[i] + 10;
+        const int x = px(anordnung::Image2.x + 10), y = px(anordnung::Image2.y + oben[i] + 10);
         if (bild.farbe(x, y) != scheiben[i]) {
             melden(aus, "legend disc %zu is %s, not %s", i + 1, hex(bild.farbe(x, y)).c_str(),
                    hex(scheiben[i]).c_str());
@@ -259,15 +286,15 @@ bool pfeilAktiv(const Bild& bild, const Rechteck& knopf) {
 
 void drehfeldPruefen(const Bild& bild, const Rechteck& feld, const char* name, int wert,
                      int kleinster, int groesster, std::vector<std::string>& aus) {
-    const Rechteck text{feld.x + 3, feld.y + 3, 29, feld.hoehe - 6};
+    const Rechteck text = px({feld.x + 3, feld.y + 3, 29, feld.hoehe - 6});
     if (!zeigtText(bild, text, std::to_string(wert))) {
         melden(aus, "spin edit %s does not show %d", name, wert);
     }
-    if (pfeilAktiv(bild, anordnung::hoch(feld)) != (wert < groesster)) {
+    if (pfeilAktiv(bild, px(anordnung::hoch(feld))) != (wert < groesster)) {
         melden(aus, "spin edit %s at %d: its up button is %s", name, wert,
                wert < groesster ? "greyed" : "not greyed");
     }
-    if (pfeilAktiv(bild, anordnung::runter(feld)) != (wert > kleinster)) {
+    if (pfeilAktiv(bild, px(anordnung::runter(feld))) != (wert > kleinster)) {
         melden(aus, "spin edit %s at %d: its down button is %s", name, wert,
                wert > kleinster ? "greyed" : "not greyed");
     }
@@ -275,10 +302,10 @@ void drehfeldPruefen(const Bild& bild, const Rechteck& feld, const char* name, i
 
 bool angekreuzt(const Bild& bild, const Rechteck& box) {
     // The tick lies inside the 13 x 13 px indicator at the box's left, vertically centred.
-    const int oben = box.y + (box.hoehe - 13) / 2;
+    const Rechteck innen = px({box.x + 2, box.y + (box.hoehe - 13) / 2 + 2, 10, 10});
     int dunkel = 0;
-    for (int y = oben + 2; y < oben + 12; ++y) {
-        for (int x = box.x + 2; x < box.x + 12; ++x) {
+    for (int y = innen.y; y < innen.y + innen.hoehe; ++y) {
+        for (int x = innen.x; x < innen.x + innen.breite; ++x) {
             dunkel += helligkeit(bild.farbe(x, y)) < 100;
         }
     }
@@ -346,12 +373,21 @@ QFont qtSchrift(Schrift schrift) {
     return f;
 }
 
+// A white picture to render an expected text on, 1000 x 30 of the layout's pixels at the test
+// run's dpi: texts are drawn there as the scaled window draws them.
+QImage leinwand() {
+    const double faktor = dpi() / 96.0;
+    QImage bild(px(1000), px(30), QImage::Format_RGB32);
+    bild.setDevicePixelRatio(faktor);
+    bild.fill(Qt::white);
+    return bild;
+}
+
 const Tinte& sollTinte(const std::string& text, Schrift schrift) {
     static std::map<std::pair<std::string, Schrift>, Tinte> schon;
     auto [eintrag, neu] = schon.try_emplace({text, schrift});
     if (neu) {
-        QImage bild(1000, 30, QImage::Format_RGB32);
-        bild.fill(Qt::white);
+        QImage bild = leinwand();
         QPainter maler(&bild);
         maler.setFont(qtSchrift(schrift));
         maler.setPen(Qt::black);
@@ -465,8 +501,7 @@ bool zeigtMenuetext(const Bild& bild, const Rechteck& bereich, const std::string
     static std::map<std::string, Tinte> schon;
     auto [eintrag, neu] = schon.try_emplace(text);
     if (neu) {
-        QImage muster(1000, 30, QImage::Format_RGB32);
-        muster.fill(Qt::white);
+        QImage muster = leinwand();
         QPainter maler(&muster);
         maler.setFont(qtSchrift(Schrift::desktop));
         maler.setPen(Qt::black);
@@ -500,11 +535,10 @@ std::optional<int> fokusrahmen(const Bild& bild) {
         return blau;
     };
     const auto indikator = [&](const Rechteck& box) {
-        const int oben = box.y + (box.hoehe - 13) / 2;
-        return ring({box.x, oben, 13, 13});
+        return ring(px({box.x, box.y + (box.hoehe - 13) / 2, 13, 13}));
     };
-    const int blau[] = {indikator(anordnung::CB8), indikator(anordnung::CB9), ring(anordnung::r4),
-                        ring(anordnung::r5), ring(anordnung::D3)};
+    const int blau[] = {indikator(anordnung::CB8), indikator(anordnung::CB9),
+                        ring(px(anordnung::r4)), ring(px(anordnung::r5)), ring(px(anordnung::D3))};
     std::optional<int> gefunden;
     for (int i = 0; i < 5; ++i) {
         if (blau[i] >= 10) {
@@ -529,29 +563,30 @@ std::optional<int> windowsFokus(const Bild& bild) {
     // The selection's blue behind the value, left of the up-down buttons; or the caret, a dark
     // line of the text's whole height (a digit's stroke is shorter). The caret blinks: the reading
     // shows the focus while it is on.
-    const auto auswahl = [&](const Rechteck& r) {
+    const auto auswahl = [&](const Rechteck& feld) {
+        const Rechteck r = px({feld.x + 2, feld.y + 1, feld.breite - 18, feld.hoehe - 2});
         int blau = 0, marke = 0;
-        for (int x = r.x + 2; x < r.x + r.breite - 16; ++x) {
+        for (int x = r.x; x < r.x + r.breite; ++x) {
             int folge = 0;
-            for (int y = r.y + 1; y < r.y + r.hoehe - 1; ++y) {
+            for (int y = r.y; y < r.y + r.hoehe; ++y) {
                 blau += blaeulich(bild.farbe(x, y));
                 folge = helligkeit(bild.farbe(x, y)) < 110 ? folge + 1 : 0;
                 marke = std::max(marke, folge);
             }
         }
-        return blau >= 15 || marke >= 13;
+        return blau >= 15 || marke >= px(13);
     };
     // The dotted line along the top of the frame around the text, right of the box.
     const auto punktiert = [&](const Rechteck& r) {
         int dunkel = 0;
-        for (int x = r.x + 17; x < r.x + r.breite; ++x) {
-            dunkel += helligkeit(bild.farbe(x, r.y + 1)) < 110;
+        for (int x = px(r.x + 17); x < px(r.x + r.breite); ++x) {
+            dunkel += helligkeit(bild.farbe(x, px(r.y + 1))) < 110;
         }
         return dunkel >= 10;
     };
     const bool gezeigt[] = {punktiert(anordnung::CB8), punktiert(anordnung::CB9),
                             auswahl(anordnung::r4), auswahl(anordnung::r5),
-                            ring(anordnung::D3) >= 10};
+                            ring(px(anordnung::D3)) >= 10};
     std::optional<int> gefunden;
     for (int i = 0; i < 5; ++i) {
         if (gezeigt[i]) {
@@ -590,6 +625,10 @@ std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll, uns
         kreuzPruefen(bild, anordnung::CB9, "Computergegner", soll.computer, aus);
     }
     return aus;
+}
+
+unsigned massstabsteile() {
+    return dpi() == 96 ? ~0u : brett | anzeiger | legendenTeil;
 }
 
 std::string hex(std::uint32_t farbe) {

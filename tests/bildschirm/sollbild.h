@@ -20,7 +20,13 @@ struct Rechteck {
     int mitteY() const { return y + hoehe / 2; }
 };
 
-// The form's layout in client-area pixels (the client area is 945 x 673 below the menu bar).
+// A box of the 96-dpi layout at the test run's dpi: its two edges mapped apart.
+inline Rechteck px(const Rechteck& r) {
+    return {px(r.x), px(r.y), px(r.x + r.breite) - px(r.x), px(r.y + r.hoehe) - px(r.y)};
+}
+
+// The form's layout in client-area pixels at 96 dpi (the client area is 945 x 673 below the menu
+// bar); at another dpi each place lies at px() of it.
 namespace anordnung {
 inline constexpr Rechteck PB1{193, 0, 752, 673};
 inline constexpr Rechteck D3{32, 28, 121, 25};
@@ -49,7 +55,7 @@ inline constexpr int endeX = 15;
 inline constexpr int endeY = -9;
 } // namespace anordnung
 
-// The pixel in the middle of cell (c, r) of a board of size n, in client-area pixels.
+// The pixel in the middle of cell (c, r) of a board of size n, in the layout's client-area pixels.
 struct Punkt {
     int x, y;
 };
@@ -96,6 +102,11 @@ enum Teil : unsigned {
 };
 std::vector<std::string> abweichungen(const Bild& bild, const Anzeige& soll,
                                       unsigned teile = alles);
+// The parts the model predicts at the test run's dpi. At 96 all of them; scaled, those the
+// program paints itself (the board, the disc, the legend): a toolkit draws its controls at a scale
+// of its own making, a bar's groove eating into its fill, hinting changing a digit's ink, a check
+// box's frame reaching into where its tick is read.
+unsigned massstabsteile();
 
 // Readings that the tests also use on their own.
 // The fonts texts are shown in: the window's Verdana (or the sans-serif face that stands in) at

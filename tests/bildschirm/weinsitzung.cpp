@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace folvarix::bildschirm {
@@ -45,10 +46,11 @@ public:
                     x_->fokusGeben(f.id);
                 }
             }
-            const int rand = (f.breite - 945) / 2;
-            if (rand > 0 && rand <= 8 && f.breite == 945 + 2 * rand && f.hoehe > 673 + rand) {
+            const int breite = px(clientBreite), rand = (f.breite - breite) / 2;
+            if (rand > 0 && rand <= 8 && f.breite == breite + 2 * rand &&
+                f.hoehe > px(clientHoehe) + rand) {
                 f.x += rand;
-                f.breite = 945;
+                f.breite = breite;
                 f.hoehe -= rand;
             }
         }
@@ -78,24 +80,22 @@ WeinServer::WeinServer() {
         throw std::runtime_error("cannot make a folder for Wine");
     }
     praefix_ = vorlage;
-    // A killed test cannot remove the prefix itself: a shell of its own does, once the test's end
-    // has closed its pipe (the wineserver ends with the test).
-    int leine[2];
-    if (pipe2(leine, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t eingang;
-    posix_spawn_file_actions_init(&eingang);
-    posix_spawn_file_actions_adddup2(&eingang, leine[0], 0);
-    aufraeumer_ = prozessStarten({"sh", "-c", "cat >/dev/null; rm -rf \"$0\"", praefix_},
-                                 {"PATH=/usr/bin:/bin"}, &eingang);
-    posix_spawn_file_actions_destroy(&eingang);
-    close(leine[0]);
-    leine_ = leine[1];
+    // Removed by a shell of its own should the test be killed (the wineserver ends with it).
+    std::tie(aufraeumer_, leine_) = aufraeumerStarten(praefix_);
     try {
         const std::vector<std::string> env = weinbefehlsumgebung();
         if (!ausgabeVon({FOLVARIX_WEIN, "--anlegen"}, env)) {
             throw std::runtime_error("Wine could not make its prefix in " + praefix_);
+        }
+        if (dpi() != 96) {
+            // The screen's resolution, as Windows' display settings set it; read by programs as
+            // they start. Then the prefix's own wineserver ends, before the test's starts.
+            if (!ausgabeVon({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                             "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi()), "/f"},
+                            env) ||
+                !ausgabeVon({"wineserver", "-w"}, env)) {
+                throw std::runtime_error("Wine could not set the prefix's dpi in " + praefix_);
+            }
         }
         // The program's clock stands still, and so do the times of files for it: Wine would take
         // the prefix for older than itself and update it at every start.

@@ -44,8 +44,10 @@ XServer::XServer() {
     posix_spawn_file_actions_addopen(&aktionen, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&aktionen, 2, "/dev/null", O_WRONLY, 0);
     // Xvfb picks a free display number itself and writes it to the pipe once it takes clients.
-    pid_ = prozessStarten({"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0",
-                           "1280x1024x24", "-nolisten", "tcp"},
+    // Above 96 dpi the screen is large enough for the window at twice its size.
+    const std::string groesse = dpi() == 96 ? "1280x1024x24" : "2048x1536x24";
+    pid_ = prozessStarten({"Xvfb", "-displayfd", std::to_string(rohr[1]), "-screen", "0", groesse,
+                           "-nolisten", "tcp"},
                           saubereUmgebung(), &aktionen);
     posix_spawn_file_actions_destroy(&aktionen);
     close(rohr[1]);
