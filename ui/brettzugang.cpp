@@ -13,65 +13,6 @@
 
 namespace folvarix {
 
-QString zellentext(int spalte, int zeile, Zellcode code) {
-    const QString ort = QStringLiteral("Spalte %1, Zeile %2: ").arg(spalte).arg(zeile);
-    const int anzahl = kugeln(code);
-    if (anzahl <= 0) {
-        return ort + QStringLiteral("leer");
-    }
-    const QString menge =
-        anzahl == 1 ? QStringLiteral("1 Kugel") : QStringLiteral("%1 Kugeln").arg(anzahl);
-    const int eigner = besitzer(code);
-    if (eigner < 1 || eigner > meisteSpieler) {
-        return ort + menge;
-    }
-    return ort + QStringLiteral("Spieler %1, ").arg(eigner) + menge;
-}
-
-QString naechsterSpieler(int spieler) {
-    return QStringLiteral("nächster Spieler: Spieler %1").arg(spieler);
-}
-
-Zugstand zugstand(const Spiel& spiel) {
-    Zugstand stand{spiel.feld(), {}, spiel.zuege()};
-    for (int k = 1; k <= meisteSpieler; ++k) {
-        stand.aktiv[k] = spiel.aktiv(k);
-    }
-    return stand;
-}
-
-QString zugbericht(const Zugstand& vorher, const Spiel& nachher, int spalte, int zeile,
-                   bool gemeldet) {
-    if (nachher.zuege() == vorher.zuege) {
-        return {};
-    }
-    QStringList teile{zellentext(spalte, zeile, nachher.feld(spalte, zeile))};
-    const int computer = nachher.zuege() - vorher.zuege - 1;
-    if (computer > 0) {
-        teile << (computer == 1 ? QStringLiteral("Computergegner: 1 Zug")
-                                : QStringLiteral("Computergegner: %1 Züge").arg(computer));
-    }
-    int geaendert = 0;
-    for (int s = 1; s <= nachher.groesse(); ++s) {
-        for (int z = 1; z <= nachher.groesse(); ++z) {
-            geaendert += (s != spalte || z != zeile) && nachher.feld(s, z) != vorher.feld[s][z];
-        }
-    }
-    if (geaendert > 0) {
-        teile << (geaendert == 1 ? QStringLiteral("1 weiteres Feld geändert")
-                                 : QStringLiteral("%1 weitere Felder geändert").arg(geaendert));
-    }
-    for (int k = 1; k <= meisteSpieler; ++k) {
-        if (vorher.aktiv[k] && !nachher.aktiv(k)) {
-            teile << QStringLiteral("Spieler %1 ausgeschieden").arg(k);
-        }
-    }
-    if (!gemeldet) {
-        teile << naechsterSpieler(nachher.spieler());
-    }
-    return teile.join(QStringLiteral(". "));
-}
-
 namespace {
 
 // The square of cell (spalte, zeile) in the area's pixels, outline included.
@@ -115,7 +56,8 @@ public:
         if (art != QAccessible::Name || !isValid()) {
             return {};
         }
-        return zellentext(spalte_, zeile_, flaeche_->spiel()->feld(spalte_, zeile_));
+        return QString::fromStdString(
+            zellentext(spalte_, zeile_, flaeche_->spiel()->feld(spalte_, zeile_)));
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -247,7 +189,7 @@ public:
     }
     QString text(QAccessible::Text art) const override {
         if (art == QAccessible::Description && flaeche()->spiel() != nullptr) {
-            return naechsterSpieler(flaeche()->spiel()->spieler());
+            return QString::fromStdString(naechsterSpieler(flaeche()->spiel()->spieler()));
         }
         return QAccessibleWidget::text(art);
     }

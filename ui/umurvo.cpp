@@ -334,7 +334,7 @@ void Tnmurvo::brettBauen() {
     QAccessible::installFactory(hinweisfabrik);
     hinweis = new QWidget(P7);
     hinweis->setObjectName(QStringLiteral("hinweis"));
-    hinweis->setAccessibleName(naechsterSpieler(1));
+    hinweis->setAccessibleName(QString::fromStdString(naechsterSpieler(1)));
     hinweis->hide();
 #endif
 }
@@ -404,7 +404,8 @@ void Tnmurvo::PB1MouseDown(QPoint position) {
         throw;
     }
     if (vorher && !ablauf_.verworfen()) {
-        ansagen(zugbericht(*vorher, *spiel_, spalte, zeile, meldungen_ != meldungenVorher));
+        ansagen(QString::fromStdString(
+            zugbericht(*vorher, *spiel_, spalte, zeile, meldungen_ != meldungenVorher)));
     }
     nachDemZug();
 }
@@ -428,7 +429,7 @@ void Tnmurvo::anzeigeNennen() {
     const int spieler = spiel_ ? spiel_->spieler() : 1;
     if (spieler != angezeigterSpieler_) {
         angezeigterSpieler_ = spieler;
-        anzeige->setAccessibleName(naechsterSpieler(spieler));
+        anzeige->setAccessibleName(QString::fromStdString(naechsterSpieler(spieler)));
     }
 }
 

@@ -89,7 +89,7 @@ private slots:
         QAccessibleInterface* z = zellzugang(w, spalte, zeile);
         w.spiel().setzeFeld(spalte, zeile, code);
         QCOMPARE(z->text(QAccessible::Name), text);
-        QCOMPARE(zellentext(spalte, zeile, code), text);
+        QCOMPARE(QString::fromStdString(zellentext(spalte, zeile, code)), text);
     }
 
     // What a screen reader hears after a move, told from the board before and after it: nothing
@@ -155,7 +155,7 @@ private slots:
             const auto [spalte, zeile] =
                 fall.nachher.empty() ? std::pair{1, 1} : fall.nachher[0].first;
             QCOMPARE(zugbericht(vorher, spiel, spalte, zeile, fall.gemeldet),
-                     QString::fromUtf8(fall.bericht));
+                     std::string(fall.bericht));
         }
     }
 

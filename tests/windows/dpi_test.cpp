@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
+#include <optional>
 
 namespace {
 
@@ -92,6 +94,12 @@ const Soll faelle[] = {
      {849 - 193, 616}},
 };
 
+// A place of the 96-dpi board area (which starts at the client area's top) at a dpi: the
+// nearest pixel, a half up.
+int px(int dpi, int v) {
+    return (v * dpi + 48) / 96;
+}
+
 COLORREF farbeIm(HWND brett, POINT p) {
     HDC dc = GetDC(brett);
     const COLORREF farbe = GetPixel(dc, p.x, p.y);
@@ -99,9 +107,41 @@ COLORREF farbeIm(HWND brett, POINT p) {
     return farbe;
 }
 
+// Where a screen reader is told cell (spalte, zeile) lies on the screen: the board's table, its
+// row, the cell's place.
+std::optional<RECT> zellort(HWND brett, int spalte, int zeile) {
+    IAccessible* tafel = nullptr;
+    if (AccessibleObjectFromWindow(brett, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                   reinterpret_cast<void**>(&tafel)) != S_OK) {
+        return std::nullopt;
+    }
+    VARIANT kind{};
+    kind.vt = VT_I4;
+    kind.lVal = zeile;
+    IDispatch* d = nullptr;
+    IAccessible* reihe = nullptr;
+    if (tafel->get_accChild(kind, &d) == S_OK && d != nullptr) {
+        d->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&reihe));
+        d->Release();
+    }
+    tafel->Release();
+    if (reihe == nullptr) {
+        return std::nullopt;
+    }
+    long x = 0, y = 0, b = 0, h = 0;
+    kind.lVal = spalte;
+    const HRESULT ergebnis = reihe->accLocation(&x, &y, &b, &h, kind);
+    reihe->Release();
+    if (ergebnis != S_OK) {
+        return std::nullopt;
+    }
+    return RECT{x, y, x + b, y + h};
+}
+
 class Dpiwechsel : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         INITCOMMONCONTROLSEX steuer{sizeof steuer,
                                     ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&steuer);
@@ -147,6 +187,20 @@ TEST_F(Dpiwechsel, EveryControlTheFontsAndTheBoardFollowTheNewDpi) {
         EXPECT_EQ(farbeIm(nmurvo.PB1, {soll.mitte1515.x, soll.mitte1515.y - soll.dpi * 20 / 96}),
                   RGB(0, 0, 0))
             << "the outline above cell (15, 15)";
+
+        // A screen reader finds cell (15, 15) where it is drawn: its square holds the middle,
+        // and its top outline is the one above.
+        const std::optional<RECT> quadrat = zellort(nmurvo.PB1, 15, 15);
+        ASSERT_TRUE(quadrat);
+        POINT mitte = soll.mitte1515;
+        ClientToScreen(nmurvo.PB1, &mitte);
+        EXPECT_TRUE(PtInRect(&*quadrat, mitte));
+        POINT oben{soll.mitte1515.x, px(soll.dpi, 596)};
+        POINT unten{soll.mitte1515.x, px(soll.dpi, 637)};
+        ClientToScreen(nmurvo.PB1, &oben);
+        ClientToScreen(nmurvo.PB1, &unten);
+        EXPECT_EQ(quadrat->top, oben.y) << "the outline above the square";
+        EXPECT_EQ(quadrat->bottom, unten.y) << "the end of the outline below it";
     }
 }
 

@@ -1,7 +1,9 @@
 // The main window in Win32: layout in pixels, the handlers, and the engine's host operations.
 #include "umurvo.h"
 
+#include "brettansage.h"
 #include "brettansicht.h"
+#include "brettzugang.h"
 #include "formular.h"
 #include "text.h"
 
@@ -73,6 +75,13 @@ Kasten imLinken(const Kasten& k) {
 Kasten imSpielstand(const Kasten& k) {
     return imLinken(
         {formular::Panel15.links + k.links, formular::Panel15.oben + k.oben, k.breite, k.hoehe});
+}
+
+// The board area, in the client area at 96 dpi.
+Kasten brettflaeche() {
+    const Kasten& p7 = formular::P7;
+    return {p7.links + formular::PB1.links, p7.oben + formular::PB1.oben, formular::PB1.breite,
+            formular::PB1.hoehe};
 }
 
 // The dpi of the screen the window is on: per monitor where Windows tells it (Windows 10 1607
@@ -339,6 +348,9 @@ void Tnmurvo::brettBauen() {
     if (PB1 == nullptr) {
         throw std::runtime_error("Das Spielbrett kann nicht angelegt werden.");
     }
+    zugang_ = std::make_unique<Brettzugang>(
+        PB1, [this]() -> const Spiel* { return spiel_ ? &*spiel_ : nullptr; },
+        [this](int groesse) { return Brettlage(massstab_, brettflaeche(), groesse); });
 }
 
 // Every control at its place of the form and in its font, both at the window's dpi: the form's
@@ -373,20 +385,12 @@ void Tnmurvo::platzieren() {
         setzen(balken_[k], b, verdana9_);
     }
 
-    const Kasten& p7 = formular::P7;
-    setzen(PB1,
-           {p7.links + formular::PB1.links, p7.oben + formular::PB1.oben, formular::PB1.breite,
-            formular::PB1.hoehe},
-           verdana10_);
+    setzen(PB1, brettflaeche(), verdana10_);
 }
 
 // The board at the window's dpi, in the board area's pixels.
 Brettlage Tnmurvo::brettlage() const {
-    const Kasten& p7 = formular::P7;
-    return Brettlage(massstab_,
-                     {p7.links + formular::PB1.links, p7.oben + formular::PB1.oben,
-                      formular::PB1.breite, formular::PB1.hoehe},
-                     spiel_->groesse());
+    return Brettlage(massstab_, brettflaeche(), spiel_->groesse());
 }
 
 // The window moved to a screen of another dpi, or the screen's scale changed: every control,
@@ -808,6 +812,21 @@ LRESULT Tnmurvo::brettNachricht(HWND brett, UINT art, WPARAM w, LPARAM l) {
     case WM_XBUTTONDOWN:
         PB1MouseDown(GET_X_LPARAM(l), GET_Y_LPARAM(l));
         return TRUE;
+    case Brettzugang::spielen: // a cell's default action: a press on the cell
+        if (zugang_) {
+            if (const auto mitte = zugang_->zellmitte(static_cast<int>(w), static_cast<int>(l))) {
+                PB1MouseDown(mitte->x, mitte->y);
+            }
+        }
+        return 0;
+    case WM_GETOBJECT:
+        if (zugang_) {
+            return zugang_->objekt(w, l);
+        }
+        break;
+    case WM_DESTROY:
+        zugang_.reset();
+        break;
     case WM_NCDESTROY:
         SetWindowLongPtrW(brett, GWLP_USERDATA, 0);
         break;
@@ -837,6 +856,10 @@ void Tnmurvo::PB1MouseDown(int x, int y) {
         return; // one move at a time: a press while a move runs is ignored
     }
     const auto [spalte, zeile] = brettlage().feldbestimmen(x, y);
+    // What the move did is told to a listening screen reader once it is over, the computer's
+    // moves after it included.
+    const Zugstand vorher = zugstand(*spiel_);
+    const int meldungenVorher = meldungen_;
     ablauf_.beginnen();
     try {
         spiel_->ziehen(spalte, zeile);
@@ -847,6 +870,9 @@ void Tnmurvo::PB1MouseDown(int x, int y) {
             schliessenNachDemZug();
         }
         throw;
+    }
+    if (!ablauf_.verworfen() && zugang_) {
+        zugang_->ansagen(zugbericht(vorher, *spiel_, spalte, zeile, meldungen_ != meldungenVorher));
     }
     nachDemZug();
 }
@@ -920,6 +946,9 @@ void Tnmurvo::bildZeigen(HDC ziel) {
     stand_ = brettmalen(bild.dc(), brettlage(), spiel_->feld(), spiel_->groesse(),
                         spiel_->spieler(), verdana10_);
     bild.kopieren(ziel);
+    if (zugang_) {
+        zugang_->gezeichnet();
+    }
 }
 
 void Tnmurvo::punkteZeigen() {
@@ -982,6 +1011,7 @@ void Tnmurvo::meldung(const std::string& text) {
         return;
     }
     zeigtMeldung_ = true;
+    ++meldungen_;
     MessageBoxW(fenster_, breit(text).c_str(), titel, MB_OK);
     zeigtMeldung_ = false;
 }

@@ -6,6 +6,7 @@
 #include "spielleitung.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 #include <windows.h>
 
 namespace folvarix {
+
+class Brettzugang;
 
 class Tnmurvo : public Spielleitung {
 public:
@@ -127,6 +130,11 @@ private:
     bool animiertesBild_ = false; // the next zeichnen is an animated step of a cascade
     bool zeigtMeldung_ = false;   // a message box of a move is open
     std::wstring spaeterFehler_;  // an error of a paint, shown once the paint is over
+
+    // The board for assistive technology, while PB1 lives; the message boxes shown, to know
+    // whether a move showed one.
+    std::unique_ptr<Brettzugang> zugang_;
+    int meldungen_ = 0;
 };
 
 } // namespace folvarix
