@@ -2,6 +2,7 @@
 // test's: what a cell's default action asks of the board area, the window events after a
 // drawing, a board that shrinks under a row held by a client, and the objects after the window.
 #include "brettzugang.h"
+#include "zugangslesen.h"
 
 #include <gtest/gtest.h>
 #include <initguid.h>
@@ -11,6 +12,8 @@
 #include <windows.h>
 
 using namespace folvarix;
+using folvarix::test::kennung;
+using folvarix::test::kindobjekt;
 
 namespace {
 
@@ -22,14 +25,6 @@ public:
     bool animation() override { return false; }
     bool computergegner() override { return false; }
 };
-
-VARIANT kennung(LONG id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
 
 std::wstring name(IAccessible* objekt, LONG id) {
     BSTR b = nullptr;
@@ -101,13 +96,9 @@ protected:
     }
 
     IAccessible* reihe(int zeile) {
-        IDispatch* d = nullptr;
-        EXPECT_EQ(tafel_->get_accChild(kennung(zeile), &d), S_OK);
-        IAccessible* r = nullptr;
-        if (d != nullptr) {
-            d->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&r));
-            d->Release();
-        }
+        HRESULT ergebnis = E_FAIL;
+        IAccessible* r = kindobjekt(tafel_, zeile, &ergebnis);
+        EXPECT_EQ(ergebnis, S_OK);
         return r;
     }
 

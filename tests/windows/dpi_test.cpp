@@ -3,6 +3,7 @@
 // take their places anew, and a press lands on the cell drawn there. One window in this process,
 // shown on the test's own display.
 #include "umurvo.h"
+#include "zugangslesen.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -115,22 +116,13 @@ std::optional<RECT> zellort(HWND brett, int spalte, int zeile) {
                                    reinterpret_cast<void**>(&tafel)) != S_OK) {
         return std::nullopt;
     }
-    VARIANT kind{};
-    kind.vt = VT_I4;
-    kind.lVal = zeile;
-    IDispatch* d = nullptr;
-    IAccessible* reihe = nullptr;
-    if (tafel->get_accChild(kind, &d) == S_OK && d != nullptr) {
-        d->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&reihe));
-        d->Release();
-    }
+    IAccessible* reihe = folvarix::test::kindobjekt(tafel, zeile);
     tafel->Release();
     if (reihe == nullptr) {
         return std::nullopt;
     }
     long x = 0, y = 0, b = 0, h = 0;
-    kind.lVal = spalte;
-    const HRESULT ergebnis = reihe->accLocation(&x, &y, &b, &h, kind);
+    const HRESULT ergebnis = reihe->accLocation(&x, &y, &b, &h, folvarix::test::kennung(spalte));
     reihe->Release();
     if (ergebnis != S_OK) {
         return std::nullopt;

@@ -2,6 +2,8 @@
 // is read from another process through Microsoft Active Accessibility (AccessibleObjectFromWindow
 // on the board area), and a cell is played through its default action. Wine 8's UI Automation
 // client cannot do that: its Invoke, LegacyIAccessible and Grid patterns are stubs.
+#include "zugangslesen.h"
+
 #include <chrono>
 #include <gtest/gtest.h>
 #include <initguid.h>
@@ -12,6 +14,8 @@
 #include <windows.h>
 
 namespace {
+
+using folvarix::test::kennung;
 
 constexpr int n = 15; // the board's size at the start
 
@@ -24,14 +28,6 @@ std::wstring programmpfad() {
         pfad += c == '/' ? L'\\' : static_cast<wchar_t>(c);
     }
     return pfad;
-}
-
-VARIANT kennung(LONG id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
 }
 
 // A text of the child `id` of `objekt`, or the failure's code.
@@ -156,13 +152,9 @@ protected:
 
     // Row `zeile` as the table hands it out.
     static IAccessible* reihe(int zeile) {
-        IDispatch* d = nullptr;
-        EXPECT_EQ(tafel_->get_accChild(kennung(zeile), &d), S_OK);
-        IAccessible* r = nullptr;
-        if (d != nullptr) {
-            d->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&r));
-            d->Release();
-        }
+        HRESULT ergebnis = E_FAIL;
+        IAccessible* r = folvarix::test::kindobjekt(tafel_, zeile, &ergebnis);
+        EXPECT_EQ(ergebnis, S_OK);
         return r;
     }
 

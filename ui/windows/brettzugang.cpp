@@ -53,19 +53,17 @@ constexpr HRESULT getrennt = CO_E_OBJNOTCONNECTED;
 
 } // namespace
 
-// What the table and its rows share: COM's plumbing, and what they say of whatever their child
-// ids name, read from the table. The objects differ in their children (zielVon), in how they hand
-// out a child object, and in their parent.
-class Zugangsknoten : public IAccessible {
+// COM's plumbing for an object of one interface: its reference count, and QueryInterface for
+// IUnknown and the interface ids the object names (erkennt).
+template <class Schnittstelle> class Comobjekt : public Schnittstelle {
 public:
-    // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** aus) override {
         if (aus == nullptr) {
             return E_POINTER;
         }
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
-            *aus = static_cast<IAccessible*>(this);
-            AddRef();
+        if (iid == IID_IUnknown || erkennt(iid)) {
+            *aus = static_cast<Schnittstelle*>(this);
+            this->AddRef();
             return S_OK;
         }
         *aus = nullptr;
@@ -80,6 +78,19 @@ public:
         return rest;
     }
 
+protected:
+    virtual ~Comobjekt() = default;
+    virtual bool erkennt(REFIID iid) const = 0;
+
+private:
+    LONG bezuege_ = 1; // the creator's
+};
+
+// What the table and its rows share: COM's plumbing, and what they say of whatever their child
+// ids name, read from the table. The objects differ in their children (zielVon), in how they hand
+// out a child object, and in their parent.
+class Zugangsknoten : public Comobjekt<IAccessible> {
+public:
     // IDispatch: clients of IAccessible call its methods directly.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* anzahl) override {
         if (anzahl == nullptr) {
@@ -118,7 +129,9 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT kind, BSTR wert) override;
 
 protected:
-    virtual ~Zugangsknoten() = default;
+    bool erkennt(REFIID iid) const override {
+        return iid == IID_IDispatch || iid == IID_IAccessible;
+    }
 
     virtual Brettzugang::Tafel& tafel() = 0;
     // What one of the object's child ids names; nothing for an id out of range.
@@ -134,9 +147,6 @@ protected:
                  LONG (Brettzugang::Tafel::*was)(const Ziel&) const);
     // For what neither object has: DISP_E_MEMBERNOTFOUND, once the child id is checked.
     HRESULT fehlt(const VARIANT& kind);
-
-private:
-    LONG bezuege_ = 1;
 };
 
 // The table: the board area's client object. It knows the area and its game while the area lives;
@@ -635,30 +645,10 @@ using Benachrichtigen = HRESULT(WINAPI*)(IRawElementProviderSimple*, int, int, B
 using Gastgeber = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
 
 // The sender of an announcement: the board area's window element, nothing of its own.
-class Sprecher final : public IRawElementProviderSimple {
+class Sprecher final : public Comobjekt<IRawElementProviderSimple> {
 public:
     Sprecher(HWND brett, Gastgeber gastgeber) : brett_(brett), gastgeber_(gastgeber) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** aus) override {
-        if (aus == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IRawElementProviderSimple) {
-            *aus = static_cast<IRawElementProviderSimple*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *aus = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&bezuege_); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG rest = InterlockedDecrement(&bezuege_);
-        if (rest == 0) {
-            delete this;
-        }
-        return rest;
-    }
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* aus) override {
         if (aus == nullptr) {
             return E_POINTER;
@@ -690,8 +680,8 @@ public:
     }
 
 private:
-    ~Sprecher() = default;
-    LONG bezuege_ = 1;
+    bool erkennt(REFIID iid) const override { return iid == IID_IRawElementProviderSimple; }
+
     HWND brett_;
     Gastgeber gastgeber_;
 };
