@@ -72,6 +72,33 @@ private:
     std::vector<XWindow> sichtbar_; // bottom to top, as last listed
 };
 
+// Wine starts a session (wineboot, which starts the services and the desktop) with the first
+// program the wineserver serves, in that program's environment. Wine 10's wineboot divides by the
+// time a measurement took, and under the tests' standing clock it dies of that, and the program
+// with it: so the session starts here, on the running clock, with a program that only ends.
+void sitzungStarten(const std::vector<std::string>& env) {
+    posix_spawn_file_actions_t still;
+    posix_spawn_file_actions_init(&still);
+    posix_spawn_file_actions_addopen(&still, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&still, 1, 2);
+    pid_t pid = -1;
+    try {
+        pid = prozessStarten({"wine", "cmd", "/c", "exit"}, env, &still);
+    } catch (...) {
+        posix_spawn_file_actions_destroy(&still);
+        throw;
+    }
+    posix_spawn_file_actions_destroy(&still);
+    int status = -1;
+    if (!warteBis([&] { return waitpid(pid, &status, WNOHANG) == pid; }, langeGeduld)) {
+        prozessBeenden(pid);
+        throw std::runtime_error("Wine's session did not start");
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("Wine's session did not start: cmd /c exit failed");
+    }
+}
+
 } // namespace
 
 WeinServer::WeinServer() {
@@ -121,6 +148,7 @@ WeinServer::WeinServer() {
         if (beendet || access(socket.c_str(), F_OK) != 0) {
             throw std::runtime_error("the wineserver did not start in " + praefix_);
         }
+        sitzungStarten(env);
     } catch (...) {
         aufraeumen();
         throw;
