@@ -28,6 +28,11 @@ void vorbereiten(Pruefstand& p, Fokus ziel) {
 // The control that shows the focus, once it is the one expected or the time is up (a frame is
 // painted a moment after the focus moves): 0 for none, else its place in the Tab order.
 int gezeigterFokus(Pruefstand& p, int erwartet) {
+    if (testserver().art() == "wein") {
+        // Wine's theme rings the button under the pointer as it rings the focused one: the
+        // pointer leaves the controls for the left panel's empty corner before the reading.
+        p.programm().bewegen(4, 4);
+    }
     int gezeigt = -1;
     warteBis(
         [&] {
