@@ -2,14 +2,16 @@
 BUILD ?= build
 # The Windows program's build tree; what players get lands in $(BUILD)/windows.
 WIN_BUILD ?= $(BUILD)-windows
+# The browser version's build tree; what is served lands in $(BUILD)/web.
+WEB_BUILD ?= $(BUILD)-web
 SAN_BUILD ?= build-san
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
 # Architectures to cross-build the package for in make test (as root), e.g. CROSS="armhf s390x".
 CROSS ?=
 
-.PHONY: all deps configure build run package windows test test-normal test-sanitize sanitize-build \
-  fuzz test-cross bench clean
+.PHONY: all deps configure build run package windows web test test-normal test-sanitize \
+  sanitize-build fuzz test-cross bench clean
 
 all: build
 
@@ -37,6 +39,13 @@ windows: deps
 	  -DCMAKE_BUILD_TYPE=Release -DFOLVARIX_AUSGABE=$(abspath $(BUILD))/windows >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 
+# The browser version, built with Debian's Emscripten: the engine and the shared description of
+# the window in WebAssembly, and the engine's tests for Node.
+web: deps
+	@cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
 # The normal suite with the package's checks, then the same suite under the sanitizers with the
 # fuzzer and the leak checks, then the cross builds that CROSS asks for.
 test: test-normal
@@ -45,10 +54,12 @@ ifneq ($(strip $(CROSS)),)
 	@$(MAKE) --no-print-directory test-cross
 endif
 
-# The Windows program's tests run under Wine; its package checks are in the normal suite.
-test-normal: build package windows
+# The Windows program's tests run under Wine (its package checks are in the normal suite), the
+# browser version's under Node.
+test-normal: build package windows web
 	@status=0; \
 	ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS) || status=1; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=1; \
 	exit $$status
 
@@ -84,4 +95,4 @@ bench: build
 	@bench/startup $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD) $(WEB_BUILD)
