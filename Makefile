@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 3600
 # Architectures to cross-build the package for in make test (as root), e.g. CROSS="armhf s390x".
 CROSS ?=
 
-.PHONY: all deps configure build run package windows web test test-normal test-sanitize \
+.PHONY: all deps configure build run package windows web web-run test test-normal test-sanitize \
   sanitize-build fuzz test-cross bench clean
 
 all: build
@@ -39,12 +39,18 @@ windows: deps
 	  -DCMAKE_BUILD_TYPE=Release -DFOLVARIX_AUSGABE=$(abspath $(BUILD))/windows >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 
-# The browser version, built with Debian's Emscripten: the engine and the shared description of
-# the window in WebAssembly, and the engine's tests for Node.
+# The browser version, built with Debian's Emscripten: $(BUILD)/web gets the page, its script and
+# the game in WebAssembly; the engine's tests for Node are built beside them.
 web: deps
 	@cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake \
-	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DFOLVARIX_AUSGABE=$(abspath $(BUILD))/web >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page served on this machine alone, at the address it prints, until interrupted.
+WEB_PORT ?= 8765
+web-run: web
+	@echo "Folvarix: http://127.0.0.1:$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(BUILD)/web
 
 # The normal suite with the package's checks, then the same suite under the sanitizers with the
 # fuzzer and the leak checks, then the cross builds that CROSS asks for.

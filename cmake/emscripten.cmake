@@ -8,7 +8,11 @@ include(${FOLVARIX_EMSCRIPTEN}/cmake/Modules/Platform/Emscripten.cmake)
 # em++ runs its JavaScript tools with the node on the PATH; a node that is not Debian's own (as
 # from nodesource) does not look for their modules in Debian's folder of them.
 if(IS_DIRECTORY /usr/share/nodejs)
-  set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=/usr/share/nodejs:$ENV{NODE_PATH}")
+  set(suchpfad /usr/share/nodejs)
+  if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
+    string(APPEND suchpfad ":$ENV{NODE_PATH}")
+  endif()
+  set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=${suchpfad}")
 endif()
 
 # Test programs run under Node. Before Debian 13's Emscripten the loader reads the .wasm with
