@@ -13,8 +13,9 @@ const fxSeite = (() => {
   let pauseEnde = null; // ends the running pause at once
   const werte = {};
 
-  const rufen = (name, ...zahlen) =>
-    Module.ccall(name, null, zahlen.map(() => 'number'), zahlen);
+  // A handler called straight, never through ccall: while a move waits, ccall would take the
+  // handler for the waiting move and the move would never end.
+  const rufen = (name, ...zahlen) => Module[`_${name}`](...zahlen);
 
   function platzieren(element, [links, oben, breite, hoehe]) {
     Object.assign(element.style, {
@@ -97,13 +98,13 @@ const fxSeite = (() => {
     const [, , breite, hoehe] = form.kaesten.Image2;
     const bild = $('Image2');
     Object.assign(bild, { width: breite, height: hoehe });
-    const zeiger = Module.ccall('fx_legende', 'number', [], []);
+    const zeiger = rufen('fx_legende');
     const pixel = Module.HEAPU8.slice(zeiger, zeiger + breite * hoehe * 4);
     bild.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixel.buffer), breite, hoehe), 0, 0);
   }
 
   function formBauen() {
-    form = JSON.parse(Module.UTF8ToString(Module.ccall('fx_formular', 'number', [], [])));
+    form = JSON.parse(Module.UTF8ToString(rufen('fx_formular')));
     document.title = form.titel;
     for (const [name, kasten] of Object.entries(form.kaesten)) {
       platzieren($(name), kasten);
