@@ -146,8 +146,10 @@ const fxSeite = (() => {
       }
       zugLaeuft = true;
       letzteLuft = performance.now();
-      const x = Math.floor(e.offsetX);
-      const y = Math.floor(e.offsetY);
+      // From the canvas's box, not offsetX: Firefox gives 0 for a press a script sends.
+      const kasten = brett.getBoundingClientRect();
+      const x = Math.floor(e.clientX - kasten.left);
+      const y = Math.floor(e.clientY - kasten.top);
       Module.ccall('fx_druecken', null, ['number', 'number'], [x, y], { async: true })
         .finally(() => { zugLaeuft = false; });
     });
