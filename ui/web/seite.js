@@ -119,14 +119,12 @@ const fxSeite = (() => {
   }
 
   // A picture on whole device pixels, one of its pixels on one of theirs: its box (device pixels
-  // of the client area, from the program) taken back through the form's scale into its parent.
+  // of the client area, which lies on a whole device pixel, from the program) taken back through
+  // the form's scale into its parent.
   function bildPlatzieren(element, [links, oben, breite, hoehe], geraet) {
     const [px, py] = imFenster($('P5'));
     const [ex, ey] = imFenster(element.offsetParent);
-    platzieren(element, [
-      (links + Math.round(px * geraet)) / geraet - ex, (oben + Math.round(py * geraet)) / geraet - ey,
-      breite / geraet, hoehe / geraet,
-    ]);
+    platzieren(element, [links / geraet + px - ex, oben / geraet + py - ey, breite / geraet, hoehe / geraet]);
   }
 
   // The form scaled as a whole to fit the window, centred, its aspect kept. The scale is taken
@@ -148,8 +146,11 @@ const fxSeite = (() => {
     lage = JSON.parse(Module.UTF8ToString(rufen('fx_massstab', dpi)));
     const geraet = lage.dpi / 96; // device pixels per pixel of the form
     const skala = geraet / dpr;
-    const links = Math.max(0, Math.round(((weit - breite * skala) / 2) * dpr) / dpr);
-    const oben = Math.max(0, Math.round(((hoch - hoehe * skala) / 2) * dpr) / dpr);
+    // Centred, with the client area's corner on a whole device pixel: the pictures are placed
+    // from it, and it clips them.
+    const [, p5] = imFenster($('P5')).map((v) => v * geraet);
+    const links = Math.max(0, Math.round(((weit - breite * skala) / 2) * dpr)) / dpr;
+    const oben = (Math.max(Math.round(((hoch - hoehe * skala) / 2) * dpr + p5), Math.ceil(p5)) - p5) / dpr;
     fenster.style.transform = `translate(${links}px, ${oben}px) scale(${skala})`;
     bildPlatzieren(brett, lage.brett, geraet);
     bildPlatzieren($('gitter'), lage.brett, geraet);
@@ -200,12 +201,12 @@ const fxSeite = (() => {
     const zellen = gitter.querySelectorAll('[role=gridcell]');
     const reihen = gitter.children;
     for (let zeile = 0; zeile < g.groesse; ++zeile) {
-      const erste = g.zellen[zeile * g.groesse];
-      const letzte = g.zellen[zeile * g.groesse + g.groesse - 1];
+      const [erste] = g.zellen[zeile * g.groesse];
+      const [letzte] = g.zellen[zeile * g.groesse + g.groesse - 1];
       const reihe = [erste[0], erste[1], letzte[0] + letzte[2] - erste[0], erste[3]];
       platzieren(reihen[zeile], reihe.map((v) => v / geraet));
       for (let spalte = 0; spalte < g.groesse; ++spalte) {
-        const [links, oben, breite, hoehe, name] = g.zellen[zeile * g.groesse + spalte];
+        const [[links, oben, breite, hoehe], name] = g.zellen[zeile * g.groesse + spalte];
         const zelle = zellen[zeile * g.groesse + spalte];
         platzieren(zelle, [links - reihe[0], oben - reihe[1], breite, hoehe].map((v) => v / geraet));
         if (zelle.getAttribute('aria-label') !== name) {
