@@ -33,20 +33,28 @@ Brettlage::Brettlage(Massstab massstab, const Kasten& flaeche, int groesse)
       ursprung_(brettursprung(flaeche.breite, flaeche.hoehe, groesse)), groesse_(groesse) {}
 
 // An outline runs the board's full side, from the first outline's first pixel to the last one's
-// last.
+// last. Below 96 dpi a pixel's place can share its screen pixel with the next place, and the
+// outline would vanish: it keeps that one pixel, taken from the inside of the cell after it.
 Kasten Brettlage::senkrechteLinie(int k) const {
-    return imFeld(
-        {ursprung_.links + zellabstand * k, ursprung_.oben, 1, zellabstand * groesse_ + 1});
+    Kasten linie =
+        imFeld({ursprung_.links + zellabstand * k, ursprung_.oben, 1, zellabstand * groesse_ + 1});
+    linie.breite = std::max(linie.breite, 1);
+    return linie;
 }
 
 Kasten Brettlage::waagerechteLinie(int k) const {
-    return imFeld(
-        {ursprung_.links, ursprung_.oben + zellabstand * k, zellabstand * groesse_ + 1, 1});
+    Kasten linie =
+        imFeld({ursprung_.links, ursprung_.oben + zellabstand * k, zellabstand * groesse_ + 1, 1});
+    linie.hoehe = std::max(linie.hoehe, 1);
+    return linie;
 }
 
+// Between the outlines as they are drawn, so that squares and outlines tile the board at any scale.
 Kasten Brettlage::inneres(int spalte, int zeile) const {
-    const Ursprung ecke = zellecke(ursprung_, spalte, zeile);
-    return imFeld({ecke.links + 1, ecke.oben + 1, zellabstand - 1, zellabstand - 1});
+    const Kasten links = senkrechteLinie(spalte - 1), rechts = senkrechteLinie(spalte);
+    const Kasten oben = waagerechteLinie(zeile - 1), unten = waagerechteLinie(zeile);
+    const int x = links.links + links.breite, y = oben.oben + oben.hoehe;
+    return {x, y, rechts.links - x, unten.oben - y};
 }
 
 Kasten Brettlage::kugel(int spalte, int zeile, const Kasten& k) const {

@@ -71,7 +71,7 @@ public:
     Brettlage(Massstab massstab, const Kasten& flaeche, int groesse);
 
     // The outline left of column k + 1 (k from 0 to groesse), and the one above row k + 1, each
-    // as thick as the scale makes one pixel and as long as the board's side.
+    // as thick as the scale makes one pixel, never less than one, and as long as the board's side.
     Kasten senkrechteLinie(int k) const;
     Kasten waagerechteLinie(int k) const;
     // The inside of the square of cell (spalte, zeile), within its outline.

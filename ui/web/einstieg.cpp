@@ -1,5 +1,6 @@
 // What the page calls: the form's layout and texts, and the window's handlers. A handler's error
 // goes to the page's error box, and the page goes on.
+#include "brettansage.h"
 #include "formular.h"
 #include "leinwand.h"
 #include "webfenster.h"
@@ -79,11 +80,39 @@ std::string formularJson() {
          "," + std::to_string(groessteGroesse) + "]";
     j += ",\"r5\":[" + std::to_string(wenigsteSpieler) + "," + std::to_string(meisteSpieler) + "," +
          std::to_string(f::startSpielerzahl) + "]";
-    j += ",\"anzeige\":{\"text\":" + zeichenkette(anzeigetext) +
-         ",\"links\":" + std::to_string(anzeigetextOrt.links) +
-         ",\"oben\":" + std::to_string(anzeigetextOrt.oben) +
-         ",\"pixel\":" + std::to_string(Massstab().schrifthoehe(anzeigeSchriftpunkte)) + "}}";
+    j += ",\"anzeige\":" + zeichenkette(anzeigetext) + "}";
     return j;
+}
+
+// The pictures' boxes in the client area at the window's scale, in its pixels.
+std::string lageJson(Massstab massstab) {
+    return "{\"dpi\":" + std::to_string(massstab.dpi()) +
+           ",\"brett\":" + kasten(massstab.kasten(brettflaeche())) +
+           ",\"legende\":" + kasten(massstab.kasten(legendenflaeche())) + "}";
+}
+
+// The board's cells for the page's grid, row by row: each one's box in the board's picture and
+// what it says. The boxes tile the board as a press finds the cells: a cell from its left and top
+// outline up to the next cell's.
+std::string gitterJson(const Webfenster& w) {
+    const Spiel& spiel = w.spiel();
+    const Brettlage lage = w.brettlage();
+    const int n = spiel.groesse();
+    std::string j = "{\"groesse\":" + std::to_string(n) +
+                    ",\"beschreibung\":" + zeichenkette(naechsterSpieler(spiel.spieler())) +
+                    ",\"zellen\":[";
+    for (int zeile = 1; zeile <= n; ++zeile) {
+        const int oben = lage.waagerechteLinie(zeile - 1).oben;
+        const int unten = lage.waagerechteLinie(zeile).oben;
+        for (int spalte = 1; spalte <= n; ++spalte) {
+            const int links = lage.senkrechteLinie(spalte - 1).links;
+            const int rechts = lage.senkrechteLinie(spalte).links;
+            j += (zeile == 1 && spalte == 1 ? "[" : ",[") +
+                 kasten({links, oben, rechts - links, unten - oben}) + "," +
+                 zeichenkette(zellentext(spalte, zeile, spiel.feld(spalte, zeile))) + "]";
+        }
+    }
+    return j + "]}";
 }
 
 } // namespace
@@ -99,14 +128,36 @@ EMSCRIPTEN_KEEPALIVE const char* fx_formular() {
     return json.c_str();
 }
 
-// The legend's picture, kept for the program's life: the page copies it once.
+// The page's scale as a dpi: the board drawn again at it. Returns the pictures' boxes at the dpi
+// taken (a dpi past Massstab's bounds is taken at the nearest bound).
+EMSCRIPTEN_KEEPALIVE const char* fx_massstab(int dpi) {
+    static std::string json;
+    abgesichert([&] {
+        fenster->massstabSetzen(folvarix::Massstab(dpi));
+        json = folvarix::lageJson(fenster->massstab());
+    });
+    return json.c_str();
+}
+
+// The legend's picture at the window's scale, kept until the next call: the page copies it.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* fx_legende() {
-    static const folvarix::Leinwand bild = [] {
-        folvarix::Leinwand b(folvarix::legendeBreite, folvarix::legendeHoehe, true);
-        folvarix::legendeMalen(b);
-        return b;
-    }();
-    return bild.daten();
+    static std::optional<folvarix::Leinwand> bild;
+    const folvarix::Massstab massstab = fenster ? fenster->massstab() : folvarix::Massstab();
+    const folvarix::Kasten ort = folvarix::legendenflaeche();
+    const folvarix::Kasten k = massstab.kasten(ort);
+    bild.emplace(k.breite, k.hoehe, true);
+    folvarix::legendeMalen(*bild, massstab, {ort.links, ort.oben});
+    return bild->daten();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fx_gitter() {
+    static std::string json;
+    abgesichert([] { json = folvarix::gitterJson(*fenster); });
+    return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void fx_zelle(int spalte, int zeile) {
+    abgesichert([&] { fenster->zelleDruecken(spalte, zeile); });
 }
 
 EMSCRIPTEN_KEEPALIVE void fx_start() {

@@ -1,5 +1,7 @@
 #include "leinwand.h"
 
+#include "formular.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -111,10 +113,23 @@ Punktestand brettmalen(Leinwand& bild, const Brettlage& lage, const Feld& feld, 
     return punktestand(feld, groesse);
 }
 
-void legendeMalen(Leinwand& bild) {
+void legendeMalen(Leinwand& bild, Massstab massstab, Ursprung ort) {
+    const int strich = std::max(1, massstab.px(1));
     for (const Legendenscheibe& scheibe : legende) {
-        bild.ellipse(scheibe.kasten, scheibe.farbe, legendenrand, 1);
+        bild.ellipse(massstab.kasten(scheibe.kasten, ort.links, ort.oben), scheibe.farbe,
+                     legendenrand, strich);
     }
+}
+
+Kasten brettflaeche() {
+    namespace f = formular;
+    return {f::P7.links + f::PB1.links, f::P7.oben + f::PB1.oben, f::PB1.breite, f::PB1.hoehe};
+}
+
+Kasten legendenflaeche() {
+    namespace f = formular;
+    return {f::murvo.links + f::Panel15.links + f::Image2.links,
+            f::murvo.oben + f::Panel15.oben + f::Image2.oben, f::Image2.breite, f::Image2.hoehe};
 }
 
 } // namespace folvarix

@@ -41,7 +41,14 @@ private:
 Punktestand brettmalen(Leinwand& bild, const Brettlage& lage, const Feld& feld, int groesse,
                        int spieler);
 
-// The colour legend on its transparent picture of legendeBreite x legendeHoehe.
-void legendeMalen(Leinwand& bild);
+// The colour legend on its transparent picture, at the scale's size of legendeBreite x
+// legendeHoehe; `ort` is the picture's place in the client area at 96 dpi, through which its
+// discs are rounded as every other place of the form.
+void legendeMalen(Leinwand& bild, Massstab massstab = {}, Ursprung ort = {0, 0});
+
+// The pictures' places in the client area at 96 dpi: the board area, where the board is centred,
+// and the legend. On a screen of another scale, Massstab::kasten gives their pixels.
+Kasten brettflaeche();
+Kasten legendenflaeche();
 
 } // namespace folvarix

@@ -1,5 +1,6 @@
 #include "webfenster.h"
 
+#include "brettansage.h"
 #include "formular.h"
 #include "leinwand.h"
 
@@ -12,9 +13,12 @@ namespace {
 
 // The page's side of the host operations, in seite.js; what waits is asynchronous there.
 // clang-format off
-EM_JS(void, seite_bild, (const std::uint8_t* daten, int breite, int hoehe), {
-    fxSeite.bild(HEAPU8.subarray(daten, daten + breite * hoehe * 4), breite, hoehe);
+EM_JS(void, seite_bild, (const std::uint8_t* daten, int breite, int hoehe, int textLinks,
+                        int textOben, int textPixel), {
+    fxSeite.bild(HEAPU8.subarray(daten, daten + breite * hoehe * 4), breite, hoehe,
+                 textLinks, textOben, textPixel);
 });
+EM_JS(void, seite_ansage, (const char* text), { fxSeite.ansage(UTF8ToString(text)); });
 EM_JS(void, seite_punkte, (int k, const char* text, int balken), {
     fxSeite.punkte(k, UTF8ToString(text), balken);
 });
@@ -30,16 +34,15 @@ EM_JS(void, seite_abbrechen, (), { fxSeite.abbrechen(); });
 EM_JS(void, seite_beenden, (), { fxSeite.beenden(); });
 // clang-format on
 
-Kasten brettflaeche() {
-    const Kasten& p7 = formular::P7;
-    return {p7.links + formular::PB1.links, p7.oben + formular::PB1.oben, formular::PB1.breite,
-            formular::PB1.hoehe};
-}
-
 } // namespace
 
-Brettlage brettlage(int groesse) {
-    return Brettlage(Massstab(), brettflaeche(), groesse);
+Brettlage Webfenster::brettlage() const {
+    return Brettlage(massstab_, brettflaeche(), spiel_->groesse());
+}
+
+void Webfenster::massstabSetzen(Massstab massstab) {
+    massstab_ = massstab;
+    malen();
 }
 
 Webfenster::Webfenster() {
@@ -51,7 +54,16 @@ void Webfenster::PB1MouseDown(int x, int y) {
     if (ablauf_.laeuft()) {
         return; // one move at a time: a press while a move runs is ignored
     }
-    const auto [spalte, zeile] = brettlage(spiel_->groesse()).feldbestimmen(x, y);
+    const auto [spalte, zeile] = brettlage().feldbestimmen(x, y);
+    zelleDruecken(spalte, zeile);
+}
+
+void Webfenster::zelleDruecken(int spalte, int zeile) {
+    if (ablauf_.laeuft()) {
+        return;
+    }
+    const Zugstand vorher = zugstand(*spiel_);
+    const int meldungenVorher = meldungen_;
     ablauf_.beginnen();
     try {
         spiel_->ziehen(spalte, zeile);
@@ -61,6 +73,13 @@ void Webfenster::PB1MouseDown(int x, int y) {
             schliessenNachDemZug();
         }
         throw;
+    }
+    if (!ablauf_.verworfen()) {
+        const std::string bericht =
+            zugbericht(vorher, *spiel_, spalte, zeile, meldungen_ != meldungenVorher);
+        if (!bericht.empty()) {
+            seite_ansage(bericht.c_str());
+        }
     }
     nachDemZug();
 }
@@ -104,20 +123,27 @@ void Webfenster::zeichnen() {
     if (ablauf_.verworfen()) {
         return;
     }
-    const Kasten& pb1 = formular::PB1;
-    Leinwand bild(pb1.breite, pb1.hoehe);
-    stand_ = brettmalen(bild, brettlage(spiel_->groesse()), spiel_->feld(), spiel_->groesse(),
-                        spiel_->spieler());
-    seite_bild(bild.daten(), bild.breite(), bild.hoehe());
+    malen();
+    if (animiertesBild_) {
+        animiertesBild_ = false;
+        seite_pause(animationstakt);
+    }
+}
+
+// The picture at the page's scale, the indicator's text placed and sized by the same rule.
+void Webfenster::malen() {
+    const Kasten flaeche = massstab_.kasten(brettflaeche());
+    Leinwand bild(flaeche.breite, flaeche.hoehe);
+    const Brettlage lage = brettlage();
+    stand_ = brettmalen(bild, lage, spiel_->feld(), spiel_->groesse(), spiel_->spieler());
+    const Kasten text = lage.imFeld({anzeigetextOrt.links, anzeigetextOrt.oben, 0, 0});
+    seite_bild(bild.daten(), bild.breite(), bild.hoehe(), text.links, text.oben,
+               massstab_.schrifthoehe(anzeigeSchriftpunkte));
     for (int k = 1; k <= meisteSpieler; ++k) {
         // A cell of 4 to 6 balls counts fully but shows three, so a share can pass 100; no bars
         // move while no ball is drawn.
         const int balken = stand_.balken ? std::min((*stand_.balken)[k], 100) : -1;
         seite_punkte(k, stand_.beschriftung[k].c_str(), balken);
-    }
-    if (animiertesBild_) {
-        animiertesBild_ = false;
-        seite_pause(animationstakt);
     }
 }
 
@@ -125,6 +151,7 @@ void Webfenster::meldung(const std::string& text) {
     if (ablauf_.verworfen()) {
         return;
     }
+    ++meldungen_;
     seite_meldung(formular::titel, text.c_str());
 }
 

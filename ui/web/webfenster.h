@@ -5,6 +5,7 @@
 #pragma once
 
 #include "brettbild.h"
+#include "massstab.h"
 #include "spielleitung.h"
 
 namespace folvarix {
@@ -16,8 +17,16 @@ public:
     // FormCreate: the start state, drawn.
     Webfenster();
 
-    // A press on the board area at (x, y) of it: a move, which may suspend the program.
+    // A press on the board's picture at its pixel (x, y): a move, which may suspend the program.
     void PB1MouseDown(int x, int y);
+    // A move on cell (spalte, zeile), from the page's grid over the board; once it is over, what it
+    // did is told to the page's live region.
+    void zelleDruecken(int spalte, int zeile);
+    // The page's scale: the board drawn again at once, without a pause.
+    void massstabSetzen(Massstab massstab);
+    Massstab massstab() const { return massstab_; }
+    Brettlage brettlage() const;
+    const Spiel& spiel() const { return *spiel_; }
     // "Ende" or Escape: the page ends the game, once a running move is over.
     void S3Click();
 
@@ -35,11 +44,13 @@ protected:
     void schliessenNachDemZug() override;
 
 private:
+    // The picture and the score panel as the game stands.
+    void malen();
+
+    Massstab massstab_;
+    int meldungen_ = 0; // messages shown so far
     Punktestand stand_;
     bool animiertesBild_ = false; // the picture being drawn is an animated step's
 };
-
-// The board area's box in the page's form: the board is centred in it.
-Brettlage brettlage(int groesse);
 
 } // namespace folvarix
