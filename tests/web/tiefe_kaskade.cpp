@@ -14,10 +14,10 @@ namespace {
 
 using namespace folvarix;
 
-// The window with its game at hand, as the fixture needs it.
+// The window with its game open to the fixture.
 class Pruefling : public Webfenster {
 public:
-    Spiel& spiel() { return *spiel_; }
+    Spiel& aufbau() { return *spiel_; }
 };
 
 int unterschiede(const Spiel& a, const Spiel& b) {
@@ -35,7 +35,7 @@ int unterschiede(const Spiel& a, const Spiel& b) {
 int main() {
     Pruefling fenster;
     fenster.TrackBar4Change(groessteGroesse);
-    vollesBrett(fenster.spiel());
+    vollesBrett(fenster.aufbau());
 
     ReplayHost host;
     Spiel erwartet(host);
@@ -43,8 +43,8 @@ int main() {
     vollesBrett(erwartet);
     erwartet.ziehen(1, 1);
 
-    // The middle of the corner cell, in the board area's pixels.
-    const Kasten ecke = brettlage(groessteGroesse).inneres(1, 1);
+    // The middle of the corner cell, in the picture's pixels.
+    const Kasten ecke = fenster.brettlage().inneres(1, 1);
     fenster.PB1MouseDown(ecke.links + ecke.breite / 2, ecke.oben + ecke.hoehe / 2);
 
     const int falsch = unterschiede(fenster.spiel(), erwartet);

@@ -15,6 +15,7 @@ globalThis.fxSeite = (() => {
     meldung() { zaehler.meldungen += 1; return spaeter(); },
     faellig() { return true; },
     luft() { zaehler.luft += 1; return spaeter(); },
+    ansage() {},
     abbrechen() {},
     beenden() {},
     fehler(text) { console.error(text); },
