@@ -434,4 +434,15 @@ const fxSeite = (() => {
   };
 })();
 
+// The service worker that keeps the page for playing offline (vorrat.js). Browsers offer one only
+// to a page served over https or from this machine; without one the page works as before, online.
+(() => {
+  if (!['http:', 'https:'].includes(location.protocol) || !('serviceWorker' in navigator)) {
+    return;
+  }
+  navigator.serviceWorker.register('vorrat.js').catch((fehler) => {
+    console.warn(`the page is not kept for offline play: ${fehler.message}`);
+  });
+})();
+
 var Module = { onRuntimeInitialized: () => fxSeite.start() };
