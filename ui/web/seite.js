@@ -141,6 +141,9 @@ const fxSeite = (() => {
     });
     // One move at a time: a press while a move runs is ignored.
     brett.addEventListener('mousedown', (e) => {
+      // The board takes no focus, as in the window: without this, the press's default action
+      // would take the focus from the message a move opened at once, and Return would not reach it.
+      e.preventDefault();
       if (zugLaeuft) {
         return;
       }
