@@ -514,7 +514,6 @@ async function firefoxStarten(programm, profil, fehler, kinder) {
       ],
     }],
   });
-  let viewport = { width: 1000, height: 800, dpr: 1 };
   return {
     kind,
     async laden(pfad, { vorher } = {}, basis) {
@@ -539,7 +538,6 @@ async function firefoxStarten(programm, profil, fehler, kinder) {
       }],
     }),
     async groesse(breite, hoehe, dpr = 1) {
-      viewport = { width: breite, height: hoehe, dpr };
       await senden('browsingContext.setViewport',
         { context: kontext, viewport: { width: breite, height: hoehe }, devicePixelRatio: dpr });
     },
@@ -551,7 +549,6 @@ async function firefoxStarten(programm, profil, fehler, kinder) {
       await senden('browser.close').catch(() => {});
       ws.schliessen();
     },
-    viewport: () => viewport,
   };
 }
 
