@@ -81,7 +81,7 @@ async function scharfAmGeraet(seite, adresse, ordner = require('node:os').tmpdir
       && Math.round(b.brett.hoehe * dpr) === b.brett.pixelHoehe,
     `${fall}: the board's picture of ${b.brett.pixelBreite}x${b.brett.pixelHoehe} is shown at ` +
       `${b.brett.breite * dpr}x${b.brett.hoehe * dpr} device pixels`);
-    const datei = `${ordner}/folvarix-scharf-${breite}x${hoehe}-${dpr}.png`;
+    const datei = `${ordner}/${seite.art}-scharf-${breite}x${hoehe}-${dpr}.png`;
     await seite.bildschirmfoto(datei);
     const png = fs.readFileSync(datei).toString('base64');
     // The screenshot decoded in the page and laid over the canvas's own pixels.

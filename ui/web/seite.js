@@ -288,6 +288,9 @@ const fxSeite = (() => {
         pauseEnde();
       }
     });
+    // The board takes no focus, as in the window: a press's default action would take the focus
+    // from the message a move opened at once, and Return would not reach it.
+    $('P7').addEventListener('mousedown', (e) => e.preventDefault());
     // A press of any button, a pen or a finger on the board: the picture's pixel under it, from
     // the canvas's box on the screen and the picture's pixels in it (not offsetX: Firefox gives 0
     // for a press a script sends). Only pointer events: a tap's mouse events that follow it play
