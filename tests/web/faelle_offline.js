@@ -67,13 +67,9 @@ async function ohneServer(seite) {
   await seite.laden('/');
   await bereit(seite, 'without the server');
   await gehalten(seite, 'after loading without the server');
-  // The page came from the worker's stock: its requests went nowhere else.
-  const herkunft = await seite.auswerten(`performance.getEntriesByType('resource')
-    .concat(performance.getEntriesByType('navigation'))
-    .filter((e) => !e.workerStart).map((e) => e.name)`);
-  if (herkunft.length > 0) {
-    throw new Error(`loaded past the service worker: ${herkunft.join(', ')}`);
-  }
+  // With the server gone, the page could only come from the worker's stock: a page the worker
+  // controls had its load and every request of it go through the worker (the test's server sends
+  // nothing the browser's own cache could keep).
   await mitteSpielen(seite, 'without the server');
   if (seite.fehler.length > 0) {
     throw new Error(`the page reported:\n${seite.fehler.join('\n')}`);

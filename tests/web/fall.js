@@ -10,15 +10,31 @@ const { browserStarten } = require('./browser');
 const seitenfaelle = require('./faelle_seite');
 const { ohneServer } = require('./faelle_offline');
 
+// The page as the scenarios of its fit, taps and grid take it: ready once the program has laid it
+// out and drawn it.
+function bereitGeladen(seite) {
+  return {
+    ...seite,
+    async laden(pfad, optionen) {
+      await seite.laden(pfad, optionen);
+      await seite.warten("document.body.dataset.bereit === '1'", `${pfad} is ready`);
+    },
+  };
+}
+
 // Every scenario by the name its test carries.
 const faelle = {
   ...require('./faelle'),
-  fenstergroessen: (seite) => seitenfaelle.passtInsFenster(seite, '/'),
-  scharf: (seite) => seitenfaelle.scharfAmGeraet(seite, '/', '.'),
-  tippen: (seite) => seitenfaelle.tippSpieltDieZelle(seite, '/'),
-  gitter: (seite) => seitenfaelle.brettAlsGitter(seite, '/'),
+  fenstergroessen: (seite) => seitenfaelle.passtInsFenster(bereitGeladen(seite), '/'),
+  scharf: (seite) => seitenfaelle.scharfAmGeraet(bereitGeladen(seite), '/', '.'),
+  tippen: (seite) => seitenfaelle.tippSpieltDieZelle(bereitGeladen(seite), '/'),
+  gitter: (seite) => seitenfaelle.brettAlsGitter(bereitGeladen(seite), '/'),
   'ohne-server': ohneServer,
 };
+
+// A viewport of the form's own size, menu bar and client area: the page shows it at scale 1, as
+// the scenarios comparing the board with its description at 96 dpi need it.
+const form = { breite: 945, hoehe: 694, dpr: 1 };
 
 async function main() {
   const [art, programm, ordner, fall, replay] = process.argv.slice(2);
@@ -28,7 +44,7 @@ async function main() {
     return 2;
   }
   const anfang = Date.now();
-  const seite = await browserStarten(art, programm, ordner, { breite: 1000, hoehe: 800, dpr: 1 });
+  const seite = await browserStarten(art, programm, ordner, form);
   const gestartet = Date.now();
   let ergebnis = 1;
   try {
