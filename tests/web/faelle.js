@@ -213,6 +213,104 @@ async function partie(seite, umgebung) {
   await brettPruefen(seite, rest[zuege.length + 1], 'after a press in the new game');
 }
 
+// ---- the animated cascade, and input during it ---------------------------------------------------
+
+// On 5 x 5 for two players without the computer: these presses leave player 1's corner and the
+// two edge cells beside it one ball short, so player 1's press on the corner spreads in five
+// animated steps.
+const kaskadenvorbereitung = [[1, 1], [5, 5], [1, 2], [5, 4], [2, 1], [4, 5], [1, 2], [5, 3], [2, 1], [3, 5]];
+const kaskadenzug = [1, 1];
+
+// The page's clock, which times an animated step's pause, held and let go by the test.
+const uhrHalten = `(() => {
+  const echt = performance.now.bind(performance);
+  let stand = null;
+  performance.now = () => stand ?? echt();
+  window.fxUhr = (halten) => { stand = halten ? echt() : null; };
+})();`;
+// Every picture the program puts on the board, at the page's clock.
+const bilderZaehlen = `window.fxBilder = [];
+const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...argumente) {
+  if (this.canvas.id === 'PB1') window.fxBilder.push(performance.now());
+  return putImageData.apply(this, argumente);
+};`;
+
+async function aufFuenfMalFuenfZuZweit(seite) {
+  await anklicken(seite, '#r4 .wert');
+  for (let i = 0; i < 10; i++) {
+    await seite.taste('ArrowDown');
+  }
+  await anklicken(seite, '#r5 .wert');
+  await seite.taste('ArrowDown');
+  await seite.taste('ArrowDown');
+  await spinPruefen(seite, 'r4', 5, 'after ten steps down');
+  await spinPruefen(seite, 'r5', 2, 'after two steps down');
+}
+
+async function vorbereiten(seite, zustaende, wann) {
+  for (const [i, [spalte, zeile]] of kaskadenvorbereitung.entries()) {
+    await zelleDruecken(seite, 5, spalte, zeile);
+    await brettPruefen(seite, zustaende[i], `after press ${i + 1} on ${spalte} ${zeile} ${wann}`);
+  }
+}
+
+// With "Animation" ticked, each of the cascade's steps stays on the board for its 40 ms at least,
+// by the page's own clock, and the move ends with the engine's board. Then the same cascade is
+// cut short: a press on the board during it is ignored, and "Neues Spiel" during it throws the
+// rest of the move away and starts the new game at once.
+async function kaskade(seite, umgebung) {
+  const vorbereitung = kaskadenvorbereitung.map(([s, z]) => `press ${s} ${z}`);
+  const zustaende = await wiedergabe(umgebung, [`seed ${saat}`, 'size 5', 'players 2', ...vorbereitung,
+    'animation on', `press ${kaskadenzug.join(' ')}`, 'new', ...vorbereitung, 'new', 'press 3 3']);
+  const n = kaskadenvorbereitung.length;
+  const [, , ...rest] = zustaende;
+  const vorbereitet = rest.slice(0, n);
+  const nachKaskade = rest[n];
+  const zweiteVorbereitung = rest.slice(n + 2, 2 * n + 2);
+  const [neu, nachNeu] = rest.slice(2 * n + 2);
+
+  await oeffnen(seite, uhrAnhalten + uhrHalten + bilderZaehlen);
+  await aufFuenfMalFuenfZuZweit(seite);
+  await vorbereiten(seite, vorbereitet, 'to build the cascade');
+  await anklicken(seite, '#CB8 input');
+
+  const vorher = await seite.auswerten('window.fxBilder.length');
+  await zelleDruecken(seite, 5, ...kaskadenzug);
+  await seite.warten(`window.fxBilder.length === ${vorher + nachKaskade.zeichnen}`,
+    `the cascade's ${nachKaskade.zeichnen} pictures`);
+  await brettPruefen(seite, nachKaskade, 'after the cascade');
+  const zeiten = await seite.auswerten(`window.fxBilder.slice(${vorher})`);
+  // Every picture but the move's last is an animated step, which waits before the next picture.
+  const abstaende = zeiten.slice(1).map((t, i) => t - zeiten[i]);
+  console.log(`the cascade's steps stayed ${abstaende.map((a) => a.toFixed(1)).join(', ')} ms`);
+  const kurz = abstaende.findIndex((a) => a < 40);
+  if (kurz >= 0) {
+    throw new Error(`the cascade's step ${kurz + 1} stayed ${abstaende[kurz].toFixed(1)} ms on the board, ` +
+      'not 40');
+  }
+
+  // The same cascade again, held in its first step's pause by the page's clock standing still:
+  // a press on the board then is ignored, and "Neues Spiel" ends the move at once.
+  await anklicken(seite, '#D3');
+  await vorbereiten(seite, zweiteVorbereitung, 'in the second game');
+  const zweitesVorher = await seite.auswerten('window.fxBilder.length');
+  await seite.auswerten('window.fxUhr(true)');
+  await zelleDruecken(seite, 5, ...kaskadenzug);
+  await seite.warten(`window.fxBilder.length === ${zweitesVorher + 1}`, 'the cascade\'s first picture');
+  await zelleDruecken(seite, 5, 3, 3);
+  await anklicken(seite, '#D3');
+  await brettPruefen(seite, neu, 'after "Neues Spiel" during the cascade');
+  // The rest of the move ran unseen: its first step, then the new game's picture.
+  const bilder = await seite.auswerten('window.fxBilder.length');
+  if (bilder !== zweitesVorher + 2) {
+    throw new Error(`${bilder - zweitesVorher} pictures since the cut-short cascade began, not 2`);
+  }
+  await seite.auswerten('window.fxUhr(false)');
+  await zelleDruecken(seite, 5, 3, 3);
+  await brettPruefen(seite, nachNeu, 'after a press in the new game');
+}
+
 // ---- the spin edits ---------------------------------------------------------------------------
 
 // Steps: what the user does, the replay line that does the same to the engine (none: the game
@@ -321,4 +419,4 @@ async function tabfolge(seite, umgebung) {
   await brettPruefen(seite, leer3, 'after Enter on "Neues Spiel"');
 }
 
-module.exports = { partie, drehfelder, tabfolge };
+module.exports = { partie, drehfelder, tabfolge, kaskade };
