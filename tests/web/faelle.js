@@ -311,6 +311,54 @@ async function kaskade(seite, umgebung) {
   await brettPruefen(seite, nachNeu, 'after a press in the new game');
 }
 
+// ---- the message and its answers ------------------------------------------------------------
+
+// On 5 x 5 for two players, player 1 takes player 2's only cell in three presses and wins.
+const schnellerSieg = [[1, 1], [1, 2], [1, 1]];
+
+// The win's message, answered each way: Escape, its OK button, Return. While it is open the page
+// takes no input: a click on "Neues Spiel" reaches nothing, and the won game stays.
+async function meldungen(seite, umgebung) {
+  const antworten = [
+    ['Escape', () => seite.taste('Escape')],
+    ['OK', () => anklicken(seite, '#meldung button')],
+    ['Return', () => seite.taste('Enter')],
+  ];
+  const sieg = schnellerSieg.map(([s, z]) => `press ${s} ${z}`);
+  const zustaende = await wiedergabe(umgebung, [`seed ${saat}`, 'size 5', 'players 2',
+    ...antworten.flatMap(() => ['new', ...sieg])]);
+  await oeffnen(seite, uhrAnhalten + schliessungenZaehlen);
+  await aufFuenfMalFuenfZuZweit(seite);
+  for (const [i, [wie, beantworten]] of antworten.entries()) {
+    const [neu, ...zuege] = zustaende.slice(2 + 4 * i, 6 + 4 * i);
+    await anklicken(seite, '#D3');
+    await brettPruefen(seite, neu, `on the new game before the answer by ${wie}`);
+    // The message comes before the winning move's last picture: the board is read after it.
+    for (const [k, [spalte, zeile]] of schnellerSieg.entries()) {
+      await zelleDruecken(seite, 5, spalte, zeile);
+      if (k < schnellerSieg.length - 1) {
+        await brettPruefen(seite, zuege[k], `after press ${k + 1} of the game answered by ${wie}`);
+      }
+    }
+    const [text] = zuege[2].meldungen;
+    await seite.warten(`document.getElementById('meldung').open && window.fxSchliessungen === ${i}`,
+      `the message of the game answered by ${wie}`);
+    const gezeigt = await seite.auswerten(`[document.querySelector('#meldung .titel').textContent,
+      document.querySelector('#meldung .text').textContent]`);
+    if (gezeigt[0] !== 'Folvarix' || gezeigt[1] !== text) {
+      throw new Error(`the message reads "${gezeigt[0]}": "${gezeigt[1]}", not "Folvarix": "${text}"`);
+    }
+    await anklicken(seite, '#D3');
+    if (!(await seite.auswerten("document.getElementById('meldung').open"))) {
+      throw new Error(`a click on "Neues Spiel" closed the message of the game answered by ${wie}`);
+    }
+    await beantworten();
+    await seite.warten(`!document.getElementById('meldung').open && window.fxSchliessungen === ${i + 1}`,
+      `the message closed by ${wie}`);
+    await brettPruefen(seite, zuege[2], `after the message was answered by ${wie}`);
+  }
+}
+
 // ---- the spin edits ---------------------------------------------------------------------------
 
 // Steps: what the user does, the replay line that does the same to the engine (none: the game
@@ -419,4 +467,4 @@ async function tabfolge(seite, umgebung) {
   await brettPruefen(seite, leer3, 'after Enter on "Neues Spiel"');
 }
 
-module.exports = { partie, drehfelder, tabfolge, kaskade };
+module.exports = { partie, drehfelder, tabfolge, kaskade, meldungen };

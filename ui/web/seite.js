@@ -281,6 +281,12 @@ const fxSeite = (() => {
         e.preventDefault();
         rufen('fx_ende');
       }
+      // Return answers an open message wherever the focus went, as a message box's default button
+      // does: a click beside the dialog takes the focus from its OK.
+      if (e.key === 'Enter' && $('meldung').open) {
+        e.preventDefault();
+        $('meldung').close();
+      }
     });
     // Clearing "Animation" ends an animated step's pause at once.
     $('CB8').querySelector('input').addEventListener('change', (e) => {
