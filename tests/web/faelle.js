@@ -359,6 +359,88 @@ async function meldungen(seite, umgebung) {
   }
 }
 
+// ---- a seeded walk ----------------------------------------------------------------------------
+
+// A small generator of its own, so that a walk is the same in every browser and on every run.
+function zufallszahlen(saatwert) {
+  let a = saatwert >>> 0;
+  return (n) => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return (((t ^ (t >>> 14)) >>> 0) % n);
+  };
+}
+
+// Random input of every kind the form takes, from a fixed seed (FOLVARIX_WANDERUNG sets another
+// to reproduce a run): presses on the board, the spin edits by button and key, the two check
+// boxes, "Neues Spiel". After each, the board and every message against the engine fed the same.
+// It starts on 5 x 5 for two players against the computer and keeps to small games, so that games
+// end; at this seed the computer wins a few of them.
+async function wanderung(seite, umgebung) {
+  const saatwert = Number(process.env.FOLVARIX_WANDERUNG || 25);
+  const zufall = zufallszahlen(saatwert);
+  console.log(`walk seed ${saatwert}`);
+  let [r4, r5, animation, computer] = [5, 2, false, true];
+  const schritte = [];
+  for (let i = 0; i < 60; i++) {
+    const wahl = zufall(20);
+    if (wahl < 12) {
+      const [spalte, zeile] = [1 + zufall(r4), 1 + zufall(r4)];
+      schritte.push([`a press on ${spalte} ${zeile}`, (g) => zelleDruecken(seite, g, spalte, zeile),
+        `press ${spalte} ${zeile}`]);
+    } else if (wahl < 14) {
+      const auf = r4 === 5 || (r4 < 7 && zufall(2) === 0);
+      r4 += auf ? 1 : -1;
+      const klasse = auf ? 'auf' : 'ab';
+      schritte.push([`Spielfeld ${klasse} by its button`, () => anklicken(seite, `#r4 button.${klasse}`),
+        `size ${r4}`]);
+    } else if (wahl < 16) {
+      const auf = r5 === 2 || (r5 < 3 && zufall(2) === 0);
+      r5 += auf ? 1 : -1;
+      const taste = auf ? 'ArrowUp' : 'ArrowDown';
+      schritte.push([`Spieler by ${taste}`, async () => {
+        await anklicken(seite, '#r5 .wert');
+        await seite.taste(taste);
+      }, `players ${r5}`]);
+    } else if (wahl === 16) {
+      animation = !animation;
+      schritte.push(['a click on Animation', () => anklicken(seite, '#CB8 input'),
+        `animation ${animation ? 'on' : 'off'}`]);
+    } else if (wahl === 17) {
+      computer = !computer;
+      schritte.push(['a click on Computergegner', () => anklicken(seite, '#CB9 input'),
+        `computer ${computer ? 'on' : 'off'}`]);
+    } else {
+      schritte.push(['Neues Spiel', () => anklicken(seite, '#D3'), 'new']);
+    }
+  }
+  // The check boxes' lines print no state: the board stays as it was.
+  const druckt = (zeile) => !zeile.startsWith('animation') && !zeile.startsWith('computer');
+  const zustaende = await wiedergabe(umgebung, [`seed ${saat}`, 'size 5', 'players 2', 'computer on',
+    ...schritte.map(([, , zeile]) => zeile)]);
+  await oeffnen(seite, uhrAnhalten + schliessungenZaehlen);
+  await aufFuenfMalFuenfZuZweit(seite);
+  await anklicken(seite, '#CB9 input');
+  zustaende.shift();
+  let zustand = zustaende.shift();
+  await brettPruefen(seite, zustand, 'on 5 x 5 for two players against the computer');
+  let meldungen = 0;
+  for (const [i, [was, tun, zeile]] of schritte.entries()) {
+    const wann = `after step ${i + 1}, ${was}`;
+    await tun(zustand.groesse);
+    if (druckt(zeile)) {
+      zustand = zustaende.shift();
+      for (const text of zustand.meldungen) {
+        await meldungBeantworten(seite, meldungen++, text, wann);
+      }
+    }
+    await brettPruefen(seite, zustand, wann);
+  }
+  console.log(`${schritte.length} steps, ${meldungen} messages`);
+}
+
 // ---- the spin edits ---------------------------------------------------------------------------
 
 // Steps: what the user does, the replay line that does the same to the engine (none: the game
@@ -467,4 +549,4 @@ async function tabfolge(seite, umgebung) {
   await brettPruefen(seite, leer3, 'after Enter on "Neues Spiel"');
 }
 
-module.exports = { partie, drehfelder, tabfolge, kaskade, meldungen };
+module.exports = { partie, drehfelder, tabfolge, kaskade, meldungen, wanderung };
