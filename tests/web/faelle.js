@@ -359,6 +359,35 @@ async function meldungen(seite, umgebung) {
   }
 }
 
+// ---- the game's end ---------------------------------------------------------------------------
+
+// A tab the player opened: the browser keeps it when the page asks to close it. (The test's own
+// tab is one a script opened, which Firefox would close.)
+const tabBleibt = 'window.close = () => { window.fxSchliessenVerlangt = true; };';
+const beendet = "window.fxSchliessenVerlangt && !document.getElementById('fenster') && " +
+  "!document.getElementById('beendet').hidden";
+
+// Escape at rest ends the game at once. "Ende" during a cascade held in its pause ends the move
+// first, then the game; the page leaves its note, as it cannot close a tab it did not open.
+async function ende(seite, umgebung) {
+  await oeffnen(seite, uhrAnhalten + tabBleibt);
+  await seite.taste('Escape');
+  await seite.warten(beendet, 'the game ended by Escape');
+
+  const zustaende = await wiedergabe(umgebung, [`seed ${saat}`, 'size 5', 'players 2',
+    ...kaskadenvorbereitung.map(([s, z]) => `press ${s} ${z}`)]);
+  await oeffnen(seite, uhrAnhalten + tabBleibt + uhrHalten + bilderZaehlen);
+  await aufFuenfMalFuenfZuZweit(seite);
+  await vorbereiten(seite, zustaende.slice(2), 'to build the cascade');
+  await anklicken(seite, '#CB8 input');
+  const vorher = await seite.auswerten('window.fxBilder.length');
+  await seite.auswerten('window.fxUhr(true)');
+  await zelleDruecken(seite, 5, ...kaskadenzug);
+  await seite.warten(`window.fxBilder.length === ${vorher + 1}`, 'the cascade\'s first picture');
+  await anklicken(seite, '#M11');
+  await seite.warten(beendet, 'the game ended by "Ende" during the cascade');
+}
+
 // ---- a seeded walk ----------------------------------------------------------------------------
 
 // A small generator of its own, so that a walk is the same in every browser and on every run.
@@ -549,4 +578,4 @@ async function tabfolge(seite, umgebung) {
   await brettPruefen(seite, leer3, 'after Enter on "Neues Spiel"');
 }
 
-module.exports = { partie, drehfelder, tabfolge, kaskade, meldungen, wanderung };
+module.exports = { partie, drehfelder, tabfolge, kaskade, meldungen, ende, wanderung };
