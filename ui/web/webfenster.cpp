@@ -51,16 +51,13 @@ Webfenster::Webfenster() {
 }
 
 void Webfenster::PB1MouseDown(int x, int y) {
-    if (ablauf_.laeuft()) {
-        return; // one move at a time: a press while a move runs is ignored
-    }
     const auto [spalte, zeile] = brettlage().feldbestimmen(x, y);
     zelleDruecken(spalte, zeile);
 }
 
 void Webfenster::zelleDruecken(int spalte, int zeile) {
     if (ablauf_.laeuft()) {
-        return;
+        return; // one move at a time: a press while a move runs is ignored
     }
     const Zugstand vorher = zugstand(*spiel_);
     const int meldungenVorher = meldungen_;
@@ -135,15 +132,16 @@ void Webfenster::malen() {
     const Kasten flaeche = massstab_.kasten(brettflaeche());
     Leinwand bild(flaeche.breite, flaeche.hoehe);
     const Brettlage lage = brettlage();
-    stand_ = brettmalen(bild, lage, spiel_->feld(), spiel_->groesse(), spiel_->spieler());
+    const Punktestand stand =
+        brettmalen(bild, lage, spiel_->feld(), spiel_->groesse(), spiel_->spieler());
     const Kasten text = lage.imFeld({anzeigetextOrt.links, anzeigetextOrt.oben, 0, 0});
     seite_bild(bild.daten(), bild.breite(), bild.hoehe(), text.links, text.oben,
                massstab_.schrifthoehe(anzeigeSchriftpunkte));
     for (int k = 1; k <= meisteSpieler; ++k) {
         // A cell of 4 to 6 balls counts fully but shows three, so a share can pass 100; no bars
         // move while no ball is drawn.
-        const int balken = stand_.balken ? std::min((*stand_.balken)[k], 100) : -1;
-        seite_punkte(k, stand_.beschriftung[k].c_str(), balken);
+        const int balken = stand.balken ? std::min((*stand.balken)[k], 100) : -1;
+        seite_punkte(k, stand.beschriftung[k].c_str(), balken);
     }
 }
 

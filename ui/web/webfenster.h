@@ -48,8 +48,7 @@ private:
     void malen();
 
     Massstab massstab_;
-    int meldungen_ = 0; // messages shown so far
-    Punktestand stand_;
+    int meldungen_ = 0;           // messages shown so far
     bool animiertesBild_ = false; // the picture being drawn is an animated step's
 };
 
